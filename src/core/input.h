@@ -1,0 +1,38 @@
+// Input of the frame: the snapshot polled once per frame from the mouse or the keyboard device,
+// and the latches that window events set and scenes read.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+struct InputSnapshot {
+  std::array<std::int32_t, 12> axes{};  // X, Y, Z, three more axes, two sliders, four hats
+  std::array<bool, 32> buttons{};
+};
+
+struct InputLatches {
+  bool confirmHeld = false;
+  bool cancelHeld = false;
+  std::int32_t confirmRepeatCount = 0;
+  bool escapeRequest = false;
+  bool cursorReleased = false;
+};
+
+extern InputSnapshot inputSnapshot;
+extern InputLatches input;
+
+void ResetInput();
+
+enum InputDevice : std::int32_t { deviceKeyboard = 0, deviceMouse = 1 };
+// Empties the snapshot and fills it from one device.
+void PollInput(std::int32_t device);
+// The twelve axis values as polled (X, Y, Z first).
+std::array<std::int32_t, 12> ReadAxes();
+// The first eight axes reduced to -1, 0, +1, then the four hats.
+std::array<std::int32_t, 12> ReadAxisSigns();
+bool IsButtonDown(std::int32_t n);
+
+// Fills the snapshot the way the keyboard device does from a set of held keys.
+void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapshot);

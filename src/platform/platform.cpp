@@ -1,0 +1,11 @@
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+Platform* current = nullptr;
+}
+
+Platform& Current() { return *current; }
+void SetCurrent(Platform* backend) { current = backend; }
+
+}  // namespace platform
