@@ -19,6 +19,13 @@ struct PixelView16 {
 };
 
 struct ConstPixelView16 {
+  ConstPixelView16() = default;
+  ConstPixelView16(const std::uint16_t* p, std::int32_t w, std::int32_t h, std::int32_t pitchPixels)
+      : pixels(p), width(w), height(h), pitch(pitchPixels) {}
+  // A writable view can always be read.
+  ConstPixelView16(const PixelView16& v)  // NOLINT(google-explicit-constructor)
+      : pixels(v.pixels), width(v.width), height(v.height), pitch(v.pitch) {}
+
   const std::uint16_t* pixels = nullptr;
   std::int32_t width = 0;
   std::int32_t height = 0;

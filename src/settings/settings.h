@@ -22,7 +22,7 @@ struct Settings {
   // Graphic
   bool windowMode = false;
   std::int32_t quality = 2;
-  std::string wallDir;  // appDir + "wall\2424v06" once appDir is known
+  std::string wallDir;  // appDir + "wall/2424v06" once appDir is known
   std::int32_t wallIndex = 0;
   std::int32_t backWall = 2;
   std::int32_t wallpaperType = 0;
@@ -40,7 +40,7 @@ struct Settings {
   std::int32_t sePan = 2;
   bool sePriority = true;
   std::int32_t bgmMode = 0;
-  std::string musicDir;  // appDir + "music\2424v06"
+  std::string musicDir;  // appDir + "music/2424v06"
   std::int32_t musicIndex = 0;
   std::int32_t seFormat = 7;
   std::vector<std::string> musicExtensions{".mid", ".wma", ".mp3"};
@@ -68,6 +68,12 @@ struct Settings {
   std::int32_t snapBuffer = 10;
   // Graphic, handed to the picture plug-in loader
   std::string spiFilter = "*.spi";
+
+  bool operator==(const Settings&) const = default;
 };
 
 extern Settings settings;
+
+// Every field back to its default (the two folders empty until ReadSettings knows appDir), and the
+// settings file's once-per-run error report re-armed.
+void ResetSettings();

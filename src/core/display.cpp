@@ -1,0 +1,160 @@
+#include "core/display.h"
+
+#include <cstdio>
+#include <cmath>
+#include <utility>
+
+#include "core/app.h"
+#include "core/input.h"
+#include "render/surface.h"
+#include "settings/settings.h"
+
+PresentGeometry presentGeometry;
+
+void ResetDisplay() { presentGeometry = PresentGeometry{}; }
+
+void ComputePresentGeometry(PresentGeometry& g, bool windowMode, std::int32_t scaling,
+                            std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  if (windowMode) {
+    g.presentOffsetX = 0;
+    g.presentOffsetY = 0;
+    g.presentRect = {0, 0, w / 2, h / 2};
+    return;
+  }
+  switch (scaling) {
+    case 0:
+      g.presentOffsetX = (x - 640) / 4;
+      g.presentOffsetY = (y - 480) / 4;
+      break;
+    case 1: {
+      const std::int32_t ox = (x - 1280) / 4;
+      const std::int32_t oy = (y - 960) / 4;
+      g.presentOffsetX = ox;
+      g.presentOffsetY = oy;
+      g.presentRect = {ox, oy, ox + 640, oy + 480};
+      break;
+    }
+    case 2:
+      if (static_cast<double>(x) / static_cast<double>(y) <= 4.0 / 3.0) {
+        const auto fitted = static_cast<std::int32_t>(std::trunc(x * 0.75));
+        const std::int32_t oy = (y - fitted) / 4;
+        g.presentOffsetX = 0;
+        g.presentOffsetY = oy;
+        g.presentRect = {0, oy, x / 2, oy + static_cast<std::int32_t>(std::trunc(x * 0.75 / 2))};
+      } else {
+        const std::int32_t ox = (x - static_cast<std::int32_t>(std::trunc(y * 4.0 / 3.0))) / 4;
+        g.presentOffsetX = ox;
+        g.presentOffsetY = 0;
+        g.presentRect = {ox, 0, ox + static_cast<std::int32_t>(std::trunc(y * 4.0 / 3.0 / 2)),
+                         y / 2};
+      }
+      break;
+    case 3:
+      g.presentOffsetX = 0;
+      g.presentOffsetY = 0;
+      g.presentRect = {0, 0, x / 2, y / 2};
+      break;
+    default:
+      break;  // cannot occur after the settings are read
+  }
+}
+
+void ComputePresentGeometry() {
+  ComputePresentGeometry(presentGeometry, settings.windowMode, settings.scaling,
+                         settings.fullScreenXRes, settings.fullScreenYRes, settings.windowXRes,
+                         settings.windowYRes);
+}
+
+bool CheckFullScreenMode(std::int32_t width, std::int32_t height) {
+  if (platform::Current().IsFullScreenSizeAvailable(width, height)) return true;
+  app.startupFailed = true;
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "フルスクリーン：%dx%d ハイカラー(16bit) モードは利用できません。", width, height);
+  platform::Current().ShowWarning("ぱるまり", text);
+  settings.fullScreenXRes = 640;
+  settings.fullScreenYRes = 480;
+  return false;
+}
+
+void ApplyDisplayMode() {
+  auto& p = platform::Current();
+  if (app.desktopBitsPerPixel != 16) settings.windowMode = false;
+  if (settings.windowMode) {
+    p.EnterWindow(settings.windowXRes, settings.windowYRes);
+    p.SetClientSize(settings.windowXRes, settings.windowYRes);
+    p.MoveWindow(settings.windowLeft, settings.windowTop);
+  } else {
+    const platform::WindowGeometry g = p.GetWindowGeometry();
+    settings.windowLeft = g.left;
+    settings.windowTop = g.top;
+    p.EnterFullScreen(settings.fullScreenXRes, settings.fullScreenYRes);
+    if (input.cursorReleased) p.ShowSystemCursor(false);
+    input.cursorReleased = false;
+  }
+  ComputePresentGeometry();
+}
+
+void ConfineCursor() {
+  auto& p = platform::Current();
+  if (input.cursorReleased) {
+    p.ConfineCursor(false, {});
+    return;
+  }
+  const platform::WindowGeometry g = p.GetWindowGeometry();
+  p.ConfineCursor(true, {g.left + 20, g.top + 400, g.left + g.width - 50, g.top + g.height - 50});
+}
+
+void BlankDisplayBuffers() {
+  auto& p = platform::Current();
+  p.ClearBackBuffer();
+  p.Flip();
+  p.ClearBackBuffer();
+}
+
+void ToggleWindowMode() {
+  if (!app.displayReady || app.desktopBitsPerPixel != 16) return;
+  app.displayReady = false;
+  settings.windowMode = !settings.windowMode;
+  ApplyDisplayMode();
+  ConfineCursor();
+  BlankDisplayBuffers();
+  // The wallpaper is fitted to the mode; it is reloaded here once wallpapers are drawn.
+  if (settings.windowMode) platform::Current().SetWindowTopMost(false);
+  app.displayReady = true;
+}
+
+void FormActivate() {
+  if (!app.awaitingFirstActivation) return;
+  ConfineCursor();
+  app.awaitingFirstActivation = false;
+}
+
+void AppDeactivate() {
+  if (input.cursorReleased) return;
+  input.cursorReleased = true;
+  platform::Current().ShowSystemCursor(true);
+  ConfineCursor();
+}
+
+void PresentFrame() {
+  auto& p = platform::Current();
+  p.ClearBackBuffer();
+  const platform::Rect source{0, 0, 640, 480};
+  if (settings.windowMode || settings.scaling != 0) {
+    const platform::Rect& r = presentGeometry.presentRect;
+    p.PutFrameStretched(std::as_const(frameSurface).View(), source,
+                        {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom});
+  } else {
+    p.PutFrame(std::as_const(frameSurface).View(), source, 2 * presentGeometry.presentOffsetX,
+               2 * presentGeometry.presentOffsetY);
+  }
+  p.Flip();
+}
+
+std::int32_t BackBufferWidth() {
+  return settings.windowMode ? settings.windowXRes : settings.fullScreenXRes;
+}
+std::int32_t BackBufferHeight() {
+  return settings.windowMode ? settings.windowYRes : settings.fullScreenYRes;
+}

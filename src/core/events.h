@@ -1,0 +1,28 @@
+// The main window's event handlers: mouse buttons, keys and hot keys, activation.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+class MainWindowEvents final : public platform::EventSink {
+ public:
+  void OnKeyDown(platform::Key key, std::uint8_t modifiers) override;
+  void OnKeyUp(platform::Key key) override;
+  void OnMouseDown(platform::MouseButton button) override;
+  void OnMouseUp(platform::MouseButton button) override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnQuit() override;
+};
+
+extern MainWindowEvents mainWindowEvents;
+
+void FormKeyDown(platform::Key key, std::uint8_t modifiers);
+void FormKeyUp(platform::Key key);
+void FormMouseDown(platform::MouseButton button);
+void FormMouseUp(platform::MouseButton button);
+
+// Called for the item keys Z, X, C, V, B, N, M (slots 0..6) during serve and play; set by the
+// game module at start-up.
+extern void (*itemSlotKeyHandler)(std::int32_t slot);

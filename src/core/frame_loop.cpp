@@ -1,0 +1,107 @@
+#include "core/frame_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/app.h"
+#include "core/display.h"
+#include "core/events.h"
+#include "core/input.h"
+#include "core/input_feed.h"
+#include "core/random.h"
+#include "core/scene_table.h"
+#include "core/screenshot.h"
+#include "core/state_text.h"
+#include "render/draw.h"
+#include "render/surface.h"
+#include "render/text.h"
+#include "settings/settings.h"
+
+RunOptions runOptions;
+
+void ResetFrameLoop() { runOptions = RunOptions{}; }
+
+namespace {
+
+std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+template <typename T>
+std::uint64_t FnvValue(std::uint64_t h, const T& value) {
+  return Fnv(h, &value, sizeof value);
+}
+
+void FrameWait() {
+  auto& p = platform::Current();
+  std::uint32_t now = p.Milliseconds();
+  while (now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
+    ProcessWindowMessages(mainWindowEvents);
+    p.Sleep(1);
+    now = p.Milliseconds();
+  }
+  app.lastFrameTime = now;
+  if (now - app.fpsClockStart > 1000) {
+    app.currentFps = app.framesThisSecond;
+    app.framesThisSecond = 0;
+    app.fpsClockStart = now;
+  }
+  app.currentFps = FeedFps(app.currentFps);
+}
+
+void DrawOverlays() {
+  if (settings.showFps) DrawTextRight(std::to_string(app.currentFps), 39, 28);
+  if (settings.showTime) DrawTextRight(platform::Current().LocalTimeText(), 38, 0);
+  if (settings.keyboardMode) DrawText("Keyboard CTRL", 27, 29);
+}
+
+}  // namespace
+
+std::uint64_t StateHash() {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  h = FnvValue(h, app.sceneId);
+  h = FnvValue(h, app.returnScene);
+  h = FnvValue(h, app.sceneTimer);
+  h = FnvValue(h, RandomSeedState());
+  h = FnvValue(h, input.confirmHeld);
+  h = FnvValue(h, input.cancelHeld);
+  h = FnvValue(h, input.confirmRepeatCount);
+  h = FnvValue(h, input.escapeRequest);
+  const std::string game = ModuleStateText();
+  return Fnv(h, game.data(), game.size());
+}
+
+void AppIdle() {
+  BeginInputFrame(app.frameNumber, mainWindowEvents);
+  PollInput(settings.keyboardMode ? deviceKeyboard : deviceMouse);
+  FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
+  RunScene(app.sceneId);
+  FrameWait();
+  app.framesThisSecond += 1;
+  WrapAdd(app.frameTick32, 1, 32, 0);
+  DrawOverlays();
+  for (const FrameDump& dump : runOptions.frameDumps) {
+    if (dump.frame == app.frameNumber) SaveFrameImage(dump.path);
+  }
+  PresentFrame();
+  if (!CheckFrameHash(app.frameNumber, StateHash()) && IsReplaying()) {
+    std::fprintf(stderr, "pelmarix: the replay differs from the recording at frame %llu\n",
+                 static_cast<unsigned long long>(app.frameNumber));
+    RequestTermination();
+  }
+  app.frameNumber += 1;
+  if (runOptions.stopAfterFrames >= 0 &&
+      app.frameNumber >= static_cast<std::uint64_t>(runOptions.stopAfterFrames)) {
+    RequestTermination();
+  }
+  if (IsReplaying() && app.frameNumber > ReplayLastFrame()) RequestTermination();
+}
+
+void RunMessageLoop() {
+  while (!app.quitRequested) AppIdle();
+}

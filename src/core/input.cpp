@@ -1,0 +1,78 @@
+#include "core/input.h"
+
+#include "core/input_feed.h"
+
+InputSnapshot inputSnapshot;
+InputLatches input;
+
+void ResetInput() {
+  inputSnapshot = InputSnapshot{};
+  input = InputLatches{};
+}
+
+namespace {
+
+using platform::Key;
+
+constexpr std::int32_t kKeyAxis = 32767;
+
+bool Held(const platform::KeyState& held, Key key) { return held[static_cast<std::size_t>(key)]; }
+
+bool AnyHeld(const platform::KeyState& held, std::initializer_list<Key> keys) {
+  for (Key k : keys) {
+    if (Held(held, k)) return true;
+  }
+  return false;
+}
+
+std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapshot) {
+  const bool left = AnyHeld(held, {Key::left, Key::kp4, Key::kp7, Key::kp1});
+  const bool right = AnyHeld(held, {Key::right, Key::kp6, Key::kp9, Key::kp3});
+  const bool up = AnyHeld(held, {Key::up, Key::kp8, Key::kp7, Key::kp9});
+  const bool down = AnyHeld(held, {Key::down, Key::kp2, Key::kp1, Key::kp3});
+  // Opposite keys held together cancel out.
+  snapshot.axes[0] = left == right ? 0 : (left ? -kKeyAxis : kKeyAxis);
+  snapshot.axes[1] = up == down ? 0 : (up ? -kKeyAxis : kKeyAxis);
+  snapshot.buttons[0] = AnyHeld(held, {Key::z, Key::space});
+  snapshot.buttons[1] = AnyHeld(held, {Key::x, Key::escape});
+  snapshot.buttons[2] = Held(held, Key::c);
+  snapshot.buttons[3] = Held(held, Key::a);
+  snapshot.buttons[4] = Held(held, Key::s);
+  snapshot.buttons[5] = Held(held, Key::d);
+  constexpr Key kDigits[] = {Key::digit1, Key::digit2, Key::digit3, Key::digit4, Key::digit5,
+                             Key::digit6, Key::digit7, Key::digit8, Key::digit9, Key::digit0};
+  for (std::size_t i = 0; i < 10; ++i) snapshot.buttons[6 + i] = Held(held, kDigits[i]);
+}
+
+void PollInput(std::int32_t device) {
+  inputSnapshot = InputSnapshot{};
+  if (device == deviceKeyboard) {
+    platform::KeyState held{};
+    // A keyboard that could not be read is acquired again and read once more.
+    if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held)) FillKeyboardSnapshot(held, inputSnapshot);
+    return;
+  }
+  platform::MouseState mouse;
+  if (!ReadMouseDevice(mouse)) return;
+  inputSnapshot.axes[0] = mouse.dx;
+  inputSnapshot.axes[1] = mouse.dy;
+  inputSnapshot.axes[2] = mouse.dz;
+  for (std::size_t i = 0; i < mouse.buttons.size(); ++i) inputSnapshot.buttons[i] = mouse.buttons[i];
+}
+
+std::array<std::int32_t, 12> ReadAxes() { return inputSnapshot.axes; }
+
+std::array<std::int32_t, 12> ReadAxisSigns() {
+  std::array<std::int32_t, 12> out{};
+  for (std::size_t i = 0; i < 8; ++i) out[i] = Sign(inputSnapshot.axes[i]);
+  for (std::size_t i = 8; i < 12; ++i) out[i] = inputSnapshot.axes[i];
+  return out;
+}
+
+bool IsButtonDown(std::int32_t n) {
+  return n >= 0 && n < 32 && inputSnapshot.buttons[static_cast<std::size_t>(n)];
+}

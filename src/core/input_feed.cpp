@@ -1,0 +1,518 @@
+#include "core/input_feed.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/safe_file.h"
+
+namespace {
+
+using platform::Key;
+using platform::KeyState;
+using platform::MouseState;
+
+struct FrameRecord {
+  std::vector<InputEvent> startEvents;  // delivered before the frame's poll
+  std::vector<InputEvent> waitEvents;   // delivered in the frame wait
+  MouseState mouse;
+  bool mouseRead = false;
+  std::vector<Key> keys;
+  bool keysRead = false;
+  std::int32_t fps = 0;
+  std::uint64_t hash = 0;
+  bool hasHash = false;
+};
+
+struct ScriptAction {
+  enum Kind : std::uint8_t { move, wheel, press, release, keyDown, keyUp } kind = move;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  Key key = Key::unknown;
+  std::uint8_t modifiers = 0;
+  platform::MouseButton button = platform::MouseButton::left;
+};
+
+struct InputFeedState {
+  // --input
+  std::map<std::uint64_t, std::vector<ScriptAction>> script;
+  MouseState scriptMouse;  // motion of the current frame, buttons held across frames
+  KeyState scriptKeys{};
+  // --replay
+  bool replaying = false;
+  std::vector<FrameRecord> replay;
+  std::uint64_t replayLastFrame = 0;
+  std::int64_t mismatchFrame = -1;
+  bool waitEventsDelivered = false;
+  // --record
+  bool recording = false;
+  std::string recordPath;
+  std::string recordText;
+  // current frame
+  std::uint64_t frame = 0;
+};
+
+InputFeedState feed;
+
+struct KeyNameEntry {
+  Key key;
+  const char* name;
+};
+
+constexpr KeyNameEntry kKeyNames[] = {
+    {Key::a, "A"}, {Key::b, "B"}, {Key::c, "C"}, {Key::d, "D"}, {Key::e, "E"}, {Key::f, "F"},
+    {Key::g, "G"}, {Key::h, "H"}, {Key::i, "I"}, {Key::j, "J"}, {Key::k, "K"}, {Key::l, "L"},
+    {Key::m, "M"}, {Key::n, "N"}, {Key::o, "O"}, {Key::p, "P"}, {Key::q, "Q"}, {Key::r, "R"},
+    {Key::s, "S"}, {Key::t, "T"}, {Key::u, "U"}, {Key::v, "V"}, {Key::w, "W"}, {Key::x, "X"},
+    {Key::y, "Y"}, {Key::z, "Z"},
+    {Key::digit1, "1"}, {Key::digit2, "2"}, {Key::digit3, "3"}, {Key::digit4, "4"},
+    {Key::digit5, "5"}, {Key::digit6, "6"}, {Key::digit7, "7"}, {Key::digit8, "8"},
+    {Key::digit9, "9"}, {Key::digit0, "0"},
+    {Key::enter, "Return"}, {Key::escape, "Escape"}, {Key::backspace, "Backspace"},
+    {Key::tab, "Tab"}, {Key::space, "Space"}, {Key::minus, "-"}, {Key::equals, "="},
+    {Key::leftBracket, "["}, {Key::rightBracket, "]"}, {Key::backslash, "\\"},
+    {Key::semicolon, ";"}, {Key::apostrophe, "'"}, {Key::grave, "`"}, {Key::comma, ","},
+    {Key::period, "."}, {Key::slash, "/"},
+    {Key::f1, "F1"}, {Key::f2, "F2"}, {Key::f3, "F3"}, {Key::f4, "F4"}, {Key::f5, "F5"},
+    {Key::f6, "F6"}, {Key::f7, "F7"}, {Key::f8, "F8"}, {Key::f9, "F9"}, {Key::f10, "F10"},
+    {Key::f11, "F11"}, {Key::f12, "F12"},
+    {Key::insert, "Insert"}, {Key::home, "Home"}, {Key::pageUp, "PageUp"},
+    {Key::deleteKey, "Delete"}, {Key::end, "End"}, {Key::pageDown, "PageDown"},
+    {Key::right, "Right"}, {Key::left, "Left"}, {Key::down, "Down"}, {Key::up, "Up"},
+    {Key::kpDivide, "Keypad /"}, {Key::kpMultiply, "Keypad *"}, {Key::kpMinus, "Keypad -"},
+    {Key::kpPlus, "Keypad +"}, {Key::kpEnter, "Keypad Enter"},
+    {Key::kp1, "Keypad 1"}, {Key::kp2, "Keypad 2"}, {Key::kp3, "Keypad 3"},
+    {Key::kp4, "Keypad 4"}, {Key::kp5, "Keypad 5"}, {Key::kp6, "Keypad 6"},
+    {Key::kp7, "Keypad 7"}, {Key::kp8, "Keypad 8"}, {Key::kp9, "Keypad 9"},
+    {Key::kp0, "Keypad 0"}, {Key::kpPeriod, "Keypad ."},
+    {Key::leftCtrl, "Left Ctrl"}, {Key::leftShift, "Left Shift"}, {Key::leftAlt, "Left Alt"},
+    {Key::rightCtrl, "Right Ctrl"}, {Key::rightShift, "Right Shift"},
+    {Key::rightAlt, "Right Alt"},
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseButton(const std::string& word, platform::MouseButton& out) {
+  const std::string w = Lower(word);
+  if (w == "left") out = platform::MouseButton::left;
+  else if (w == "right") out = platform::MouseButton::right;
+  else if (w == "middle") out = platform::MouseButton::middle;
+  else return false;
+  return true;
+}
+
+void Deliver(const InputEvent& e, platform::EventSink& sink) {
+  switch (e.kind) {
+    case InputEvent::keyDown: sink.OnKeyDown(e.key, e.modifiers); break;
+    case InputEvent::keyUp: sink.OnKeyUp(e.key); break;
+    case InputEvent::mouseDown: sink.OnMouseDown(e.button); break;
+    case InputEvent::mouseUp: sink.OnMouseUp(e.button); break;
+    case InputEvent::activate: sink.OnActivate(); break;
+    case InputEvent::deactivate: sink.OnDeactivate(); break;
+    case InputEvent::quit: sink.OnQuit(); break;
+  }
+}
+
+void RecordEvent(char phase, const InputEvent& e) {
+  if (!feed.recording) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "%llu %c %u %u %u %u\n",
+                static_cast<unsigned long long>(feed.frame), phase, static_cast<unsigned>(e.kind),
+                static_cast<unsigned>(e.key), static_cast<unsigned>(e.modifiers),
+                static_cast<unsigned>(e.button));
+  feed.recordText += line;
+}
+
+// Forwards events to the game and writes them into the recording.
+class RecordingSink final : public platform::EventSink {
+ public:
+  RecordingSink(platform::EventSink& target, char phase) : target_(target), phase_(phase) {}
+  void OnKeyDown(Key key, std::uint8_t modifiers) override {
+    Pass({InputEvent::keyDown, key, modifiers, platform::MouseButton::left});
+  }
+  void OnKeyUp(Key key) override { Pass({InputEvent::keyUp, key, 0, platform::MouseButton::left}); }
+  void OnMouseDown(platform::MouseButton b) override {
+    Pass({InputEvent::mouseDown, Key::unknown, 0, b});
+  }
+  void OnMouseUp(platform::MouseButton b) override {
+    Pass({InputEvent::mouseUp, Key::unknown, 0, b});
+  }
+  void OnActivate() override { Pass({InputEvent::activate}); }
+  void OnDeactivate() override { Pass({InputEvent::deactivate}); }
+  void OnQuit() override { Pass({InputEvent::quit}); }
+
+ private:
+  void Pass(const InputEvent& e) {
+    RecordEvent(phase_, e);
+    Deliver(e, target_);
+  }
+  platform::EventSink& target_;
+  char phase_;
+};
+
+FrameRecord& ReplayFrame(std::uint64_t frame) {
+  if (frame >= feed.replay.size()) feed.replay.resize(frame + 1);
+  return feed.replay[frame];
+}
+
+const FrameRecord* CurrentReplayFrame() {
+  return feed.frame < feed.replay.size() ? &feed.replay[feed.frame] : nullptr;
+}
+
+}  // namespace
+
+void ResetInputFeed() { feed = InputFeedState{}; }
+
+Key KeyFromName(const std::string& name) {
+  const std::string wanted = Lower(name);
+  for (const auto& entry : kKeyNames) {
+    if (Lower(entry.name) == wanted) return entry.key;
+  }
+  if (wanted == "enter") return Key::enter;
+  if (wanted == "esc") return Key::escape;
+  return Key::unknown;
+}
+
+const char* KeyName(Key key) {
+  for (const auto& entry : kKeyNames) {
+    if (entry.key == key) return entry.name;
+  }
+  return "Unknown";
+}
+
+bool LoadInputScript(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open input script " + path;
+    return false;
+  }
+  std::string line;
+  std::int32_t lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::uint64_t frame = 0;
+    std::string action;
+    if (!(words >> frame)) {
+      std::string rest;
+      if (std::istringstream(line) >> rest) {
+        error = path + ":" + std::to_string(lineNumber) + ": expected a frame number";
+        return false;
+      }
+      continue;  // blank or comment line
+    }
+    words >> action;
+    action = Lower(action);
+    ScriptAction a;
+    bool ok = true;
+    if (action == "move") {
+      a.kind = ScriptAction::move;
+      ok = static_cast<bool>(words >> a.a >> a.b);
+    } else if (action == "wheel") {
+      a.kind = ScriptAction::wheel;
+      ok = static_cast<bool>(words >> a.a);
+    } else if (action == "press" || action == "release") {
+      a.kind = action == "press" ? ScriptAction::press : ScriptAction::release;
+      std::string b;
+      ok = (words >> b) && ParseButton(b, a.button);
+    } else if (action == "keydown" || action == "keyup") {
+      a.kind = action == "keydown" ? ScriptAction::keyDown : ScriptAction::keyUp;
+      // Key names may contain a space ("Keypad 8"): modifiers are the trailing words.
+      std::vector<std::string> rest;
+      for (std::string w; words >> w;) rest.push_back(w);
+      while (!rest.empty()) {
+        const std::string m = Lower(rest.back());
+        if (m == "alt") a.modifiers |= platform::modAlt;
+        else if (m == "ctrl") a.modifiers |= platform::modCtrl;
+        else if (m == "shift") a.modifiers |= platform::modShift;
+        else break;
+        rest.pop_back();
+      }
+      std::string name;
+      for (const auto& w : rest) name += (name.empty() ? "" : " ") + w;
+      a.key = KeyFromName(name);
+      ok = a.key != Key::unknown;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = path + ":" + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+    feed.script[frame].push_back(a);
+  }
+  return true;
+}
+
+bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error) {
+  feed.recording = true;
+  feed.recordPath = path;
+  feed.recordText = "pelmarix-replay 1\n";
+  feed.recordText += "seed " + std::to_string(header.seed) + "\n";
+  for (const auto& arg : header.arguments) feed.recordText += "arg " + arg + "\n";
+  feed.recordText += "settings " + header.settingsText + "\n";
+  feed.recordText += "data " + header.dataHash + "\n";
+  // Nothing is written until the game ends; a test write now tells the player early.
+  if (!WriteFileSafely(path, feed.recordText, error)) {
+    feed.recording = false;
+    return false;
+  }
+  return true;
+}
+
+bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line) || line != "pelmarix-replay 1") {
+    error = path + " is not a recording of this version";
+    return false;
+  }
+  feed.replaying = true;
+  feed.replay.clear();
+  std::int32_t lineNumber = 1;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.empty()) continue;
+    auto rest = [&line, &first]() {
+      return line.size() > first.size() ? line.substr(first.size() + 1) : std::string();
+    };
+    if (first == "seed") {
+      words >> header.seed;
+      continue;
+    }
+    if (first == "arg") {
+      header.arguments.push_back(rest());
+      continue;
+    }
+    if (first == "settings") {
+      header.settingsText = rest();
+      continue;
+    }
+    if (first == "data") {
+      header.dataHash = rest();
+      continue;
+    }
+    if (first == "end") {
+      words >> feed.replayLastFrame;
+      continue;
+    }
+    std::uint64_t frame = 0;
+    try {
+      frame = std::stoull(first);
+    } catch (...) {
+      error = path + ":" + std::to_string(lineNumber) + ": unreadable line";
+      return false;
+    }
+    if (frame > 100000000ull) {
+      error = path + ":" + std::to_string(lineNumber) + ": frame number out of range";
+      return false;
+    }
+    FrameRecord& rec = ReplayFrame(frame);
+    std::string what;
+    words >> what;
+    if (what == "s" || what == "w") {
+      unsigned kind = 0, key = 0, mods = 0, button = 0;
+      words >> kind >> key >> mods >> button;
+      if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || button > 3) {
+        error = path + ":" + std::to_string(lineNumber) + ": unreadable event";
+        return false;
+      }
+      InputEvent e{static_cast<InputEvent::Kind>(kind), static_cast<Key>(key),
+                   static_cast<std::uint8_t>(mods), static_cast<platform::MouseButton>(button)};
+      (what == "s" ? rec.startEvents : rec.waitEvents).push_back(e);
+    } else if (what == "mouse") {
+      std::string buttons;
+      words >> rec.mouse.dx >> rec.mouse.dy >> rec.mouse.dz >> buttons;
+      for (std::size_t i = 0; i < 4 && i < buttons.size(); ++i)
+        rec.mouse.buttons[i] = buttons[i] == '1';
+      rec.mouseRead = true;
+    } else if (what == "keys") {
+      for (unsigned k; words >> k;) {
+        if (k < platform::kKeyCount) rec.keys.push_back(static_cast<Key>(k));
+      }
+      rec.keysRead = true;
+    } else if (what == "fps") {
+      words >> rec.fps;
+    } else if (what == "hash") {
+      words >> std::hex >> rec.hash;
+      rec.hasHash = true;
+    } else {
+      error = path + ":" + std::to_string(lineNumber) + ": unknown entry " + what;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsReplaying() { return feed.replaying; }
+bool IsRecording() { return feed.recording; }
+std::uint64_t ReplayLastFrame() { return feed.replayLastFrame; }
+std::int64_t ReplayMismatchFrame() { return feed.mismatchFrame; }
+
+void FinishRecording() {
+  if (!feed.recording) return;
+  feed.recordText += "end " + std::to_string(feed.frame) + "\n";
+  std::string error;
+  if (!WriteFileSafely(feed.recordPath, feed.recordText, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+  }
+  feed.recording = false;
+}
+
+void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
+  feed.frame = frame;
+  feed.waitEventsDelivered = false;
+  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
+  if (feed.replaying) {
+    if (const FrameRecord* rec = CurrentReplayFrame()) {
+      for (const auto& e : rec->startEvents) Deliver(e, sink);
+    }
+    return;
+  }
+  auto it = feed.script.find(frame);
+  if (it == feed.script.end()) return;
+  RecordingSink out(sink, 's');
+  for (const ScriptAction& a : it->second) {
+    switch (a.kind) {
+      case ScriptAction::move:
+        feed.scriptMouse.dx += a.a;
+        feed.scriptMouse.dy += a.b;
+        break;
+      case ScriptAction::wheel: feed.scriptMouse.dz += a.a; break;
+      case ScriptAction::press:
+        feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = true;
+        out.OnMouseDown(a.button);
+        break;
+      case ScriptAction::release:
+        feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = false;
+        out.OnMouseUp(a.button);
+        break;
+      case ScriptAction::keyDown:
+        feed.scriptKeys[static_cast<std::size_t>(a.key)] = true;
+        out.OnKeyDown(a.key, a.modifiers);
+        break;
+      case ScriptAction::keyUp:
+        feed.scriptKeys[static_cast<std::size_t>(a.key)] = false;
+        out.OnKeyUp(a.key);
+        break;
+    }
+  }
+}
+
+void ProcessWindowMessages(platform::EventSink& sink) {
+  if (feed.replaying) {
+    // The window still needs its messages; what they say is replaced by the recording.
+    class Discard final : public platform::EventSink {
+     public:
+      explicit Discard(platform::EventSink& target) : target_(target) {}
+      void OnKeyDown(Key, std::uint8_t) override {}
+      void OnKeyUp(Key) override {}
+      void OnMouseDown(platform::MouseButton) override {}
+      void OnMouseUp(platform::MouseButton) override {}
+      void OnActivate() override {}
+      void OnDeactivate() override {}
+      void OnQuit() override { target_.OnQuit(); }
+
+     private:
+      platform::EventSink& target_;
+    } discard(sink);
+    platform::Current().ProcessMessages(discard);
+    if (!feed.waitEventsDelivered) {
+      feed.waitEventsDelivered = true;
+      if (const FrameRecord* rec = CurrentReplayFrame()) {
+        for (const auto& e : rec->waitEvents) Deliver(e, sink);
+      }
+    }
+    return;
+  }
+  RecordingSink out(sink, 'w');
+  platform::Current().ProcessMessages(out);
+}
+
+bool ReadMouseDevice(platform::MouseState& state) {
+  bool ok = false;
+  if (feed.replaying) {
+    if (const FrameRecord* rec = CurrentReplayFrame(); rec && rec->mouseRead) {
+      state = rec->mouse;
+      ok = true;
+    }
+    return ok;
+  }
+  ok = platform::Current().ReadMouse(state);
+  if (!ok) state = MouseState{};
+  if (!feed.script.empty()) {
+    state.dx += feed.scriptMouse.dx;
+    state.dy += feed.scriptMouse.dy;
+    state.dz += feed.scriptMouse.dz;
+    for (std::size_t i = 0; i < 4; ++i) state.buttons[i] = state.buttons[i] || feed.scriptMouse.buttons[i];
+    ok = true;
+  }
+  if (feed.recording && ok) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu mouse %d %d %d %d%d%d%d\n",
+                  static_cast<unsigned long long>(feed.frame), state.dx, state.dy, state.dz,
+                  state.buttons[0], state.buttons[1], state.buttons[2], state.buttons[3]);
+    feed.recordText += line;
+  }
+  return ok;
+}
+
+bool ReadKeyboardDevice(platform::KeyState& held) {
+  if (feed.replaying) {
+    held = KeyState{};
+    const FrameRecord* rec = CurrentReplayFrame();
+    if (!rec || !rec->keysRead) return false;
+    for (Key k : rec->keys) held[static_cast<std::size_t>(k)] = true;
+    return true;
+  }
+  bool ok = platform::Current().ReadKeyboard(held);
+  if (!ok) held = KeyState{};
+  if (!feed.script.empty()) {
+    for (std::size_t i = 0; i < platform::kKeyCount; ++i) held[i] = held[i] || feed.scriptKeys[i];
+    ok = true;
+  }
+  if (feed.recording && ok) {
+    std::string line = std::to_string(feed.frame) + " keys";
+    for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
+      if (held[i]) line += " " + std::to_string(i);
+    }
+    feed.recordText += line + "\n";
+  }
+  return ok;
+}
+
+std::int32_t FeedFps(std::int32_t measured) {
+  if (feed.replaying) {
+    const FrameRecord* rec = CurrentReplayFrame();
+    return rec ? rec->fps : measured;
+  }
+  if (feed.recording) {
+    feed.recordText += std::to_string(feed.frame) + " fps " + std::to_string(measured) + "\n";
+  }
+  return measured;
+}
+
+bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
+  if (feed.recording) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%llu hash %016llx\n", static_cast<unsigned long long>(frame),
+                  static_cast<unsigned long long>(hash));
+    feed.recordText += line;
+    return true;
+  }
+  if (!feed.replaying) return true;
+  if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
+  if (feed.replay[frame].hash == hash) return true;
+  if (feed.mismatchFrame < 0) feed.mismatchFrame = static_cast<std::int64_t>(frame);
+  return false;
+}

@@ -1,0 +1,57 @@
+// Where the frame's input comes from: the live devices and window events of the backend, a
+// scripted input file (--input), or a recorded game (--replay); and the recorder (--record).
+// The game itself never asks the backend for input directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+struct InputEvent {
+  enum Kind : std::uint8_t { keyDown, keyUp, mouseDown, mouseUp, activate, deactivate, quit };
+  Kind kind = keyDown;
+  platform::Key key = platform::Key::unknown;
+  std::uint8_t modifiers = 0;
+  platform::MouseButton button = platform::MouseButton::left;
+};
+
+// Lines "FRAME ACTION ARGS": move DX DY, wheel DZ, press/release BUTTON, keydown KEY [alt]
+// [ctrl] [shift], keyup KEY. '#' starts a comment. Returns false with a message naming the line.
+bool LoadInputScript(const std::string& path, std::string& error);
+
+// The header of a recording: what must match for the game to play back the same way.
+struct ReplayHeader {
+  std::uint32_t seed = 0;
+  std::vector<std::string> arguments;  // the command-line options that shape the game
+  std::string settingsText;            // settings that change play, "key=value;..."
+  std::string dataHash;                // hash of every data file the game reads
+};
+bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error);
+bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
+bool IsReplaying();
+bool IsRecording();
+// Writes what is still buffered; called at shutdown.
+void FinishRecording();
+
+// Called by the frame loop.
+void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink);
+void ProcessWindowMessages(platform::EventSink& sink);
+bool ReadMouseDevice(platform::MouseState& state);
+bool ReadKeyboardDevice(platform::KeyState& held);
+// The frames-per-second figure is clock-driven; a replay plays back the recorded one.
+std::int32_t FeedFps(std::int32_t measured);
+// Records the state hash of the frame, or compares it with the recording. False on a mismatch.
+bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash);
+// The frame after which a replay has no more input (the recording ended there).
+std::uint64_t ReplayLastFrame();
+// First frame whose hash differed, or -1.
+std::int64_t ReplayMismatchFrame();
+
+void ResetInputFeed();
+
+// Parses a key name of the script (SDL names: "A", "Space", "Return", "Escape", "Left",
+// "Keypad 8", "F11", ...), case-insensitive.
+platform::Key KeyFromName(const std::string& name);
+const char* KeyName(platform::Key key);

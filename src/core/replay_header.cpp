@@ -1,0 +1,116 @@
+#include "core/replay_header.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+#include "core/app.h"
+#include "settings/settings.h"
+
+namespace {
+
+struct IntSetting {
+  const char* name;
+  std::int32_t Settings::*field;
+};
+struct BoolSetting {
+  const char* name;
+  bool Settings::*field;
+};
+
+// The settings that change how a game plays out (not how it looks or sounds).
+constexpr IntSetting kIntSettings[] = {
+    {"sliderSpeed", &Settings::sliderSpeed},   {"ballSpeed", &Settings::ballSpeed},
+    {"friction", &Settings::friction},         {"reflectionType", &Settings::reflectionType},
+    {"frameInterval", &Settings::frameInterval}, {"quality", &Settings::quality},
+    {"afterBroken", &Settings::afterBroken},   {"drawNum", &Settings::drawNum},
+    {"entryCount", &Settings::entryCount},     {"reverseMode", &Settings::reverseMode},
+    {"easyMode", &Settings::easyMode},         {"backWall", &Settings::backWall},
+    {"bgmMode", &Settings::bgmMode},
+};
+constexpr BoolSetting kBoolSettings[] = {
+    {"keyboardMode", &Settings::keyboardMode},
+    {"visualEffect", &Settings::visualEffect},
+    {"shadow", &Settings::shadow},
+    {"assist", &Settings::assist},
+};
+
+}  // namespace
+
+std::string PlaySettingsText() {
+  std::string text;
+  for (const auto& s : kIntSettings) {
+    text += std::string(s.name) + "=" + std::to_string(settings.*(s.field)) + ";";
+  }
+  for (const auto& s : kBoolSettings) {
+    text += std::string(s.name) + "=" + (settings.*(s.field) ? "1" : "0") + ";";
+  }
+  return text;
+}
+
+void ApplyReplaySettings(const ReplayHeader& header) {
+  std::istringstream in(header.settingsText);
+  for (std::string item; std::getline(in, item, ';');) {
+    const auto eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = item.substr(0, eq);
+    std::int32_t value = 0;
+    try {
+      value = std::stoi(item.substr(eq + 1));
+    } catch (...) {
+      continue;
+    }
+    for (const auto& s : kIntSettings) {
+      if (name == s.name) settings.*(s.field) = value;
+    }
+    for (const auto& s : kBoolSettings) {
+      if (name == s.name) settings.*(s.field) = value != 0;
+    }
+  }
+}
+
+std::string DataFilesHash(const std::string& appDir) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(appDir + "stage", ec)) {
+    if (entry.path().extension() == ".bt2") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const auto& f : files) {
+    std::ifstream in(f, std::ios::binary);
+    const std::string name = f.filename().string();
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+      h = (h ^ static_cast<unsigned char>(*it)) * 0x100000001b3ull;
+    }
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  return text;
+}
+
+ReplayHeader MakeReplayHeader(std::uint32_t seed, const CommandLine& cl) {
+  ReplayHeader h;
+  h.seed = seed;
+  if (!cl.playTheme.empty()) {
+    h.arguments.push_back("--play");
+    h.arguments.push_back(cl.playTheme +
+                          (cl.playStage > 0 ? ":" + std::to_string(cl.playStage) : ""));
+  }
+  h.settingsText = PlaySettingsText();
+  h.dataHash = DataFilesHash(app.appDir);
+  return h;
+}
+
+bool ApplyReplayArguments(const ReplayHeader& header, CommandLine& cl, std::string& error) {
+  CommandLine recorded;
+  if (!ParseCommandLine(header.arguments, recorded, error)) return false;
+  cl.playTheme = recorded.playTheme;
+  cl.playStage = recorded.playStage;
+  return true;
+}

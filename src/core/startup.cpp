@@ -1,0 +1,176 @@
+#include "core/startup.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <utility>
+
+#include "audio/music.h"
+#include "audio/sound_effects.h"
+#include "core/app.h"
+#include "core/display.h"
+#include "core/events.h"
+#include "core/input.h"
+#include "core/input_feed.h"
+#include "core/random.h"
+#include "render/draw.h"
+#include "render/sheets.h"
+#include "render/surface.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
+#if __has_include("data/themes.h")
+#include "data/themes.h"
+#define PELMARIX_HAS_THEMES 1
+#endif
+#if __has_include("data/stage_comments.h")
+#include "data/stage_comments.h"
+#define PELMARIX_HAS_COMMENTS 1
+#endif
+#if __has_include("data/records.h")
+#include "data/records.h"
+#define PELMARIX_HAS_RECORDS 1
+#endif
+#if __has_include("game/state.h")
+#include "game/state.h"
+#define PELMARIX_HAS_GAME_INIT 1
+#endif
+#if __has_include("ui/widgets.h")
+#include "ui/widgets.h"
+#define PELMARIX_HAS_WIDGETS 1
+#endif
+
+const std::array<const char*, 20> kRequiredDataFiles = {
+    "150font.bmp",  "150block.bmp",  "150gauge.bmp",  "150eff.bmp",    "150hfont2.bmp",
+    "choicev.wav",  "enterv.wav",    "backv.wav",     "pausev.wav",    "break2v.wav",
+    "hansyav.wav",  "bubuuv.wav",    "useitemv.wav",  "getitemv.wav",  "stclearv.wav",
+    "redball2v.wav", "beamv2.wav",   "miss2v.wav",    "get1up.wav",    "1up.wav"};
+
+namespace {
+
+bool FileExists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void CreateFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);  // an existing folder is fine
+}
+
+void ProcessMessages() { ProcessWindowMessages(mainWindowEvents); }
+
+}  // namespace
+
+std::string SettingsPath() { return app.appDir + "block.ini"; }
+
+void FormCreate() {
+  app.awaitingFirstActivation = true;
+  settings.keyboardMode = false;
+  app.displayReady = false;
+  app.appDir = platform::Current().ProgramDirectory();
+  app.startupFailed = false;
+  // Our display layer converts pixels, so every desktop counts as 16-bit.
+  app.desktopBitsPerPixel = 16;
+  for (const char* name : kRequiredDataFiles) {
+    if (!FileExists(app.appDir + "data/" + name)) app.startupFailed = true;
+  }
+  if (app.startupFailed) {
+    platform::Current().ShowWarning(
+        "ぱるまり",
+        "必要なBMP、Waveファイルが見つかりません。\n圧縮ファイルの解凍に失敗している可能性があります。");
+  }
+  platform::Current().SetMusicLoop(true);
+}
+
+void DDDD1Init(const StartupOptions& options) {
+  auto& p = platform::Current();
+  const std::string iniPath = SettingsPath();
+  ReadDisplaySettings(iniPath);
+  CheckFullScreenMode(settings.fullScreenXRes, settings.fullScreenYRes);
+  ProcessMessages();
+  ReadSettings(iniPath, app.appDir);
+  if (options.forceWindowMode) settings.windowMode = true;
+  if (app.startupFailed) {
+    RequestTermination();
+    return;
+  }
+  ApplyMusicVolume();
+  input.cursorReleased = false;
+  ApplyDisplayMode();
+  ProcessMessages();
+  BlankDisplayBuffers();
+  app.osName = p.OsName();
+  app.isNt5OrLater = true;
+
+  CreateSurfaces(settings.wallpaperType);
+  ProcessMessages();
+  LoadFontSheet(app.appDir + "data/150font.bmp");
+  DrawLoadingPicture();
+  p.PutFrame(std::as_const(frameSurface).View(), {0, 0, 640, 480}, 0, 0);
+  p.Flip();
+  ProcessMessages();
+#ifdef PELMARIX_HAS_COMMENTS
+  ResetComments();
+#endif
+  LoadOtherSheets(app.appDir + "data/");
+  PrepareWallpaperSurface();
+  app.backgroundPixel =
+      PixelFromRgb(static_cast<std::uint32_t>(settings.backRed) & 0xFF,
+                   static_cast<std::uint32_t>(settings.backGreen) & 0xFF,
+                   static_cast<std::uint32_t>(settings.backBlue) & 0xFF);
+  app.blackPixel = PixelFromRgb(0, 0, 0);
+  LoadSoundEffects(app.appDir);
+  ComputePresentGeometry();
+  ClampStartupSettings();
+#ifdef PELMARIX_HAS_GAME_INIT
+  ResetGameState();
+#endif
+#ifdef PELMARIX_HAS_WIDGETS
+  ResetWidgets();
+#endif
+  p.ShowSystemCursor(false);
+
+  app.frameTick32 = 0;
+  app.framesThisSecond = 0;
+  app.currentFps = 0;
+  app.fpsClockStart = p.Milliseconds();
+  app.lastFrameTime = app.fpsClockStart;
+  input.confirmHeld = false;
+  input.cancelHeld = false;
+  input.escapeRequest = false;
+
+#ifdef PELMARIX_HAS_RECORDS
+  ResetRecordTables();
+#endif
+  // Folder names are lower case, as every path of the game spells them.
+  for (const char* folder : {"stage", "record", "music", "wall"}) CreateFolder(app.appDir + folder);
+  SeedRandom(options.hasSeed ? options.seed : p.Milliseconds());
+#ifdef PELMARIX_HAS_THEMES
+  ScanThemes(app.appDir);
+  RelinkThemeFolders(app.appDir, ThemeFolderNames());
+#endif
+  PlayMenuMusic("title");
+  BlankDisplayBuffers();
+  app.sceneId = scTitle;
+  app.returnScene = scTitle;
+  ConfineCursor();
+  app.displayReady = true;
+}
+
+void FormDestroy() {
+  input.cursorReleased = true;
+  ConfineCursor();
+  if (!SaveSettings(SettingsPath())) {
+    // reported once on standard error by the settings file code; the game ends anyway
+  }
+  ProcessMessages();
+  FinishRecording();
+}
+
+void DDDD1Destroy() {
+  for (Surface* s : {&frameSurface, &wallSurface, &blockSheet, &gaugeSheet, &effectSheet,
+                     &fontSheet, &hfontSheet}) {
+    *s = Surface{};
+  }
+}

@@ -1,0 +1,291 @@
+#include "data/records.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "core/app.h"
+#include "core/safe_file.h"
+#include "data/byte_io.h"
+#include "data/themes.h"
+#include "platform/platform.h"
+#include "settings/settings.h"
+
+RecordBlock records;
+
+namespace {
+
+constexpr char kDefaultName[] = "Pelmarix";
+constexpr std::int32_t kDefaultTime = 59999999;       // 999:59.999
+constexpr std::int32_t kDefaultClearTime = 5999999;   // 99:59.999, one nine fewer on purpose
+constexpr std::size_t kTablesOffset = 28;
+constexpr std::size_t kGameRecordSize = 28;
+constexpr std::size_t kStageRecordSize = 24;
+
+const char kSaveFailedCaption[] = "Pelmarix";
+const char kSaveFailedText[] = "記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。";
+
+// FNV-1a over the little-endian bytes of the numbers, with a basis of our own.
+class CheckSum {
+ public:
+  void Add(std::int32_t value) {
+    auto bits = static_cast<std::uint32_t>(value);
+    for (std::int32_t i = 0; i < 4; ++i) {
+      hash_ = (hash_ ^ (bits & 0xFFu)) * 16777619u;
+      bits >>= 8;
+    }
+  }
+  std::uint32_t Value() const { return hash_; }
+
+ private:
+  std::uint32_t hash_ = 0x50454C4Du;  // "PELM"
+};
+
+
+void PutName(std::span<std::uint8_t> bytes, std::size_t offset, const RecordName& name) {
+  std::memcpy(bytes.data() + offset, name.data(), kRecordNameSize);
+}
+
+void GetName(std::span<const std::uint8_t> bytes, std::size_t offset, RecordName& name) {
+  std::memcpy(name.data(), bytes.data() + offset, kRecordNameSize);
+}
+
+// Lexicographic "better" over up to three keys; each key gives <0 worse, 0 equal, >0 better.
+bool Better(std::int32_t first, std::int32_t second, std::int32_t third) {
+  if (first != 0) return first > 0;
+  if (second != 0) return second > 0;
+  return third > 0;
+}
+std::int32_t Higher(std::int32_t a, std::int32_t b) { return a > b ? 1 : (a < b ? -1 : 0); }
+std::int32_t Lower(std::int32_t a, std::int32_t b) { return Higher(b, a); }
+
+}  // namespace
+
+void SetRecordName(RecordName& field, const std::string& name) {
+  field.fill(0);
+  std::memcpy(field.data(), name.data(), std::min(name.size(), kRecordNameSize - 1));
+}
+
+std::string RecordNameText(const RecordName& field) {
+  return std::string(field.data(), strnlen(field.data(), kRecordNameSize));
+}
+
+void ResetGameRecords() {
+  for (std::int32_t k = 0; k < kRankingPlaces; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    for (GameRecord* entry :
+         {&records.ngScoreTable[i], &records.ngClearTimeTable[i], &records.ngBlockTable[i]}) {
+      SetRecordName(entry->name, kDefaultName);
+      entry->score = 100;
+      entry->stage = 0;
+    }
+    records.ngScoreTable[i].blocks = k + 1;
+    records.ngScoreTable[i].time = kDefaultTime;
+    records.ngClearTimeTable[i].blocks = k + 1;
+    records.ngClearTimeTable[i].time = kDefaultClearTime;
+    records.ngBlockTable[i].blocks = 1;
+    records.ngBlockTable[i].time = kDefaultTime;
+  }
+}
+
+void ResetStageRecords() {
+  for (StageTable* table : {&records.ssScoreTable, &records.ssTimeTable}) {
+    for (StageRecord& entry : *table) SetStageRecord(entry, kDefaultName, 0, 0, kDefaultTime);
+  }
+}
+
+void ResetRecordTables() {
+  records = RecordBlock{};
+  std::memcpy(records.tag.data(), "MGS4", 4);
+  records.formatNumber = kRecordFormatNumber;
+  ResetGameRecords();
+  ResetStageRecords();
+}
+
+std::uint32_t RecordCheckWord(const RecordBlock& block) {
+  CheckSum sum;
+  for (const Ranking* table : {&block.ngScoreTable, &block.ngClearTimeTable, &block.ngBlockTable}) {
+    for (const GameRecord& entry : *table) {
+      sum.Add(entry.score);
+      sum.Add(entry.stage);
+      sum.Add(entry.blocks);
+      sum.Add(entry.time);
+    }
+  }
+  for (const StageTable* table : {&block.ssScoreTable, &block.ssTimeTable}) {
+    for (const StageRecord& entry : *table) {
+      sum.Add(entry.score);
+      sum.Add(entry.maxHit);
+      sum.Add(entry.time);
+    }
+  }
+  return sum.Value();
+}
+
+std::array<std::uint8_t, kRecordFileSize> EncodeRecordBlock(const RecordBlock& block) {
+  std::array<std::uint8_t, kRecordFileSize> bytes{};
+  std::memcpy(bytes.data(), block.tag.data(), block.tag.size());
+  WriteI32(bytes, 20, block.formatNumber);
+  WriteU32(bytes, 24, block.checkWord);
+  std::size_t offset = kTablesOffset;
+  for (const Ranking* table : {&block.ngScoreTable, &block.ngClearTimeTable, &block.ngBlockTable}) {
+    for (const GameRecord& entry : *table) {
+      PutName(bytes, offset, entry.name);
+      WriteI32(bytes, offset + 12, entry.score);
+      WriteI32(bytes, offset + 16, entry.stage);
+      WriteI32(bytes, offset + 20, entry.blocks);
+      WriteI32(bytes, offset + 24, entry.time);
+      offset += kGameRecordSize;
+    }
+  }
+  for (const StageTable* table : {&block.ssScoreTable, &block.ssTimeTable}) {
+    for (const StageRecord& entry : *table) {
+      PutName(bytes, offset, entry.name);
+      WriteI32(bytes, offset + 12, entry.score);
+      WriteI32(bytes, offset + 16, entry.maxHit);
+      WriteI32(bytes, offset + 20, entry.time);
+      offset += kStageRecordSize;
+    }
+  }
+  return bytes;
+}
+
+RecordBlock DecodeRecordBlock(std::span<const std::uint8_t, kRecordFileSize> bytes) {
+  RecordBlock block;
+  std::memcpy(block.tag.data(), bytes.data(), block.tag.size());
+  block.formatNumber = ReadI32(bytes, 20);
+  block.checkWord = ReadU32(bytes, 24);
+  std::size_t offset = kTablesOffset;
+  for (Ranking* table : {&block.ngScoreTable, &block.ngClearTimeTable, &block.ngBlockTable}) {
+    for (GameRecord& entry : *table) {
+      GetName(bytes, offset, entry.name);
+      entry.score = ReadI32(bytes, offset + 12);
+      entry.stage = ReadI32(bytes, offset + 16);
+      entry.blocks = ReadI32(bytes, offset + 20);
+      entry.time = ReadI32(bytes, offset + 24);
+      offset += kGameRecordSize;
+    }
+  }
+  for (StageTable* table : {&block.ssScoreTable, &block.ssTimeTable}) {
+    for (StageRecord& entry : *table) {
+      GetName(bytes, offset, entry.name);
+      entry.score = ReadI32(bytes, offset + 12);
+      entry.maxHit = ReadI32(bytes, offset + 16);
+      entry.time = ReadI32(bytes, offset + 20);
+      offset += kStageRecordSize;
+    }
+  }
+  return block;
+}
+
+std::string RecordFilePath(const std::string& appDir, const std::string& themeFileName,
+                           std::int32_t easyMode, std::int32_t reverseMode) {
+  std::string path = appDir + "record/" + ThemeName(themeFileName);
+  if (easyMode == 1) path += "_easy";
+  switch (reverseMode) {
+    case 1:
+      return path + "_reverse.brf";
+    case 2:
+      return path + "_reverseB.brf";
+    case 3:
+      return path + "_reverseC.brf";
+    default:
+      return path + ".brf";
+  }
+}
+
+void LoadRecords(const std::string& themeFileName) {
+  const std::string path =
+      RecordFilePath(app.appDir, themeFileName, settings.easyMode, settings.reverseMode);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    ResetGameRecords();
+    ResetStageRecords();
+    SaveRecords(themeFileName);
+    return;
+  }
+  std::array<std::uint8_t, kRecordFileSize> bytes{};
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const bool complete = static_cast<std::size_t>(file.gcount()) == bytes.size();
+  file.close();
+  if (!complete) {
+    ResetGameRecords();
+    ResetStageRecords();
+    SaveRecords(themeFileName);
+    return;
+  }
+  records = DecodeRecordBlock(bytes);
+  if (RecordCheckWord(records) != records.checkWord) {
+    ResetStageRecords();
+    ResetGameRecords();
+    SaveRecords(themeFileName);
+  }
+}
+
+bool SaveRecords(const std::string& themeFileName) {
+  records.checkWord = RecordCheckWord(records);
+  records.formatNumber = kRecordFormatNumber;
+  const std::string path =
+      RecordFilePath(app.appDir, themeFileName, settings.easyMode, settings.reverseMode);
+  const std::array<std::uint8_t, kRecordFileSize> bytes = EncodeRecordBlock(records);
+  std::string error;
+  const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (WriteFileSafely(path, content, error)) return true;
+  platform::Current().ShowWarning(kSaveFailedCaption, kSaveFailedText);
+  return false;
+}
+
+bool GameBeatsEntry(RankingKind kind, const GameResult& result, const GameRecord& entry) {
+  switch (kind) {
+    case rankScore:
+      return Better(Higher(result.score, entry.score), Lower(result.time, entry.time),
+                    Lower(result.blocks, entry.blocks));
+    case rankClearTime:
+      return Better(Lower(result.time, entry.time), Higher(result.score, entry.score),
+                    Lower(result.blocks, entry.blocks));
+    case rankBlocks:
+      return Better(Higher(result.blocks, entry.blocks), Higher(result.score, entry.score),
+                    Lower(result.time, entry.time));
+  }
+  return false;
+}
+
+std::int32_t RankGame(RankingKind kind, const GameResult& result, const Ranking& table) {
+  if (!GameBeatsEntry(kind, result, table[kRankingPlaces - 1])) return kNotRanked;
+  for (std::int32_t k = 0; k < kRankingPlaces; ++k) {
+    if (GameBeatsEntry(kind, result, table[static_cast<std::size_t>(k)])) return k;
+  }
+  return kNotRanked;
+}
+
+void InsertGameRecord(Ranking& table, std::int32_t rank, const std::string& name,
+                      const GameResult& result) {
+  if (rank < 0 || rank >= kRankingPlaces) return;
+  for (std::int32_t k = kRankingPlaces - 1; k > rank; --k) {
+    table[static_cast<std::size_t>(k)] = table[static_cast<std::size_t>(k - 1)];
+  }
+  GameRecord& entry = table[static_cast<std::size_t>(rank)];
+  SetRecordName(entry.name, name);
+  entry.score = result.score;
+  entry.stage = result.stage;
+  entry.blocks = result.blocks;
+  entry.time = result.time;
+}
+
+bool BeatsStageScore(std::int32_t score, std::int32_t time, std::int32_t maxHit,
+                     const StageRecord& entry) {
+  return Better(Higher(score, entry.score), Lower(time, entry.time), Higher(maxHit, entry.maxHit));
+}
+
+bool BeatsStageTime(std::int32_t score, std::int32_t time, std::int32_t maxHit,
+                    const StageRecord& entry) {
+  return Better(Lower(time, entry.time), Higher(score, entry.score), Higher(maxHit, entry.maxHit));
+}
+
+void SetStageRecord(StageRecord& entry, const std::string& name, std::int32_t score,
+                    std::int32_t maxHit, std::int32_t time) {
+  SetRecordName(entry.name, name);
+  entry.score = score;
+  entry.maxHit = maxHit;
+  entry.time = time;
+}

@@ -1,0 +1,70 @@
+#include "data/stage_comments.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "core/app.h"
+#include "data/shift_jis.h"
+#include "data/themes.h"
+#include "game/state.h"
+
+CommentState comments;
+
+namespace {
+
+// A file larger than this is no comment file; it is not read.
+constexpr std::streamoff kMaxCommentFileSize = 1 << 20;
+
+bool StartsWith(std::string_view line, std::string_view prefix) {
+  return line.substr(0, prefix.size()) == prefix;
+}
+
+std::string Header(std::int32_t stageNumber) {
+  return "[Comment" + std::to_string(stageNumber) + "]";
+}
+
+}  // namespace
+
+void ResetComments() { comments = CommentState{}; }
+
+std::vector<std::string> SelectCommentLines(std::string_view fileText, std::int32_t stageIndex) {
+  std::vector<std::string> taken;
+  const std::int32_t stageNumber = stageIndex + 1;
+  const std::string header = Header(stageNumber);
+  const std::string nextHeader = Header(stageNumber + 1);
+  bool inSection = false;
+  std::size_t start = 0;
+  while (start < fileText.size()) {
+    std::size_t end = fileText.find('\n', start);
+    if (end == std::string_view::npos) end = fileText.size();
+    std::string_view line = fileText.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (StartsWith(line, "#")) continue;
+    if (StartsWith(line, nextHeader)) break;
+    if (inSection) taken.emplace_back(line);
+    if (StartsWith(line, header)) inSection = true;
+    if (taken.size() == kMaxCommentLines) break;
+  }
+  return taken;
+}
+
+void LoadStageComment(std::int32_t stageIndex) {
+  comments.commentLines.assign(1, " ");
+  if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast) return;
+  const TImportFile& theme = themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
+  const std::string path = app.appDir + "stage/" + ThemeName(theme.fileName) + ".exp";
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > kMaxCommentFileSize) return;
+  file.seekg(0);
+  std::string text(static_cast<std::size_t>(size), '\0');
+  file.read(text.data(), size);
+  if (file.gcount() != size) return;
+  for (const std::string& line : SelectCommentLines(text, stageIndex)) {
+    comments.commentLines.push_back(ShiftJisToUtf8(line));
+  }
+}
+
+void LoadStageComment() { LoadStageComment(game.stageIndex); }

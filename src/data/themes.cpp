@@ -1,0 +1,210 @@
+#include "data/themes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/app.h"
+#include "data/byte_io.h"
+#include "data/qda_archive.h"
+#include "data/shift_jis.h"
+#include "settings/settings.h"
+
+ThemeState themes;
+
+namespace {
+
+const char kTempStageFile[] = "tempstg.tmp";
+
+std::string LowerAscii(std::string text) {
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string Extension(const std::string& fileName) {
+  const std::size_t dot = fileName.find_last_of('.');
+  return dot == std::string::npos ? std::string() : fileName.substr(dot);
+}
+
+void RemoveFile(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+}
+
+// Best effort: the load goes on from memory when the copy cannot be written.
+void WriteTempFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return;
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+void MakeFolder(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+}
+
+}  // namespace
+
+void ResetThemes() { themes = ThemeState{}; }
+
+std::int8_t StageCellValue(std::int32_t layer, std::int32_t stage, std::int32_t column,
+                           std::int32_t row) {
+  return StageCell(themes.stageData, layer, stage, column, row);
+}
+
+std::string ThemeName(const std::string& fileName) {
+  const std::size_t dot = fileName.find_last_of('.');
+  return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+bool ReadStageHeader(const std::string& path, StageHeader& header) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
+  return static_cast<std::size_t>(file.gcount()) == header.size();
+}
+
+bool LoadTheme(const std::string& fileName) {
+  if (LowerAscii(Extension(fileName)) != ".bt2") return false;
+  const std::string stageDir = app.appDir + "stage/";
+  std::vector<std::uint8_t> member;
+  try {
+    member = ExtractFromArchive(stageDir + fileName, kStageMemberName);
+  } catch (const std::exception&) {
+    // A damaged or vanished archive is left out, at start-up and later alike.
+    return false;
+  }
+  const std::string tempPath = stageDir + kTempStageFile;
+  WriteTempFile(tempPath, member);
+  if (member.size() < kStageHeaderSize) {
+    RemoveFile(tempPath);
+    return false;
+  }
+  const StageHeaderFields header = DecodeStageHeader(member.data());
+  if (!IsStageSignature(header.signature)) {
+    RemoveFile(tempPath);
+    return false;
+  }
+  const bool oldVersion = header.version == kStageVersionX || header.version == kStageVersionY;
+  if (!oldVersion && header.version != kStageVersionZ) {
+    return false;  // deliberately leaves the temporary file behind, as earlier releases did
+  }
+  RemoveFile(tempPath);
+  // A short member or a stage count beyond the sixteen slots would send the game past the data.
+  if (member.size() < kStageFileSize || header.lastStage < 0 ||
+      header.lastStage >= kStageCount) {
+    return false;
+  }
+  std::copy_n(member.begin(), kStageFileSize, themes.stageData.begin());
+  if (oldVersion) {
+    // Older files only know the five-hit block.
+    for (std::int32_t s = 0; s < kStageCount; ++s) {
+      for (std::int32_t c = 0; c < kStageSide; ++c) {
+        for (std::int32_t r = 0; r < kStageSide; ++r) {
+          if (StageCell(themes.stageData, stageLayerType, s, c, r) == kCellHard) {
+            SetStageCell(themes.stageData, stageLayerVariant, s, c, r, 9);
+          }
+        }
+      }
+    }
+  }
+  SanitizeStageImage(themes.stageData);
+  return true;
+}
+
+std::int32_t CompareThemeTitles(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    auto fold = [](char ch) {
+      auto byte = static_cast<std::uint8_t>(ch);
+      return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
+    };
+    const std::uint8_t x = fold(a[i]);
+    const std::uint8_t y = fold(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+void ScanThemes(const std::string& appDir) {
+  for (TImportFile& entry : themes.themeList) entry = TImportFile{};
+  themes.themeLast = -1;
+  themes.themeIndex = -1;
+
+  // Names are taken in byte order so that every machine lists the same themes the same way.
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(appDir + "stage/", ec), end; !ec && it != end;
+       it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.') continue;  // hidden files
+    if (LowerAscii(Extension(name)) != ".bt2") continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+
+  for (const std::string& name : names) {
+    if (themes.themeLast >= kMaxThemes - 1) break;
+    if (!LoadTheme(name)) continue;
+    const StageHeaderFields header = DecodeStageHeader(themes.stageData.data());
+    TImportFile& entry = themes.themeList[static_cast<std::size_t>(++themes.themeLast)];
+    entry.fileName = name;
+    entry.author = header.author;
+    entry.title = header.title;
+    entry.lastStage = header.lastStage;
+    entry.headerValue16 = header.headerValue16;
+    MakeFolder(appDir + "music/" + ThemeName(name));
+    MakeFolder(appDir + "wall/" + ThemeName(name));
+  }
+
+  // Stable exchange sort: neighbours swap only when the first title is greater.
+  const auto count = static_cast<std::size_t>(themes.themeLast + 1);
+  for (std::size_t pass = 1; pass < count; ++pass) {
+    bool swapped = false;
+    for (std::size_t i = 0; i + pass < count; ++i) {
+      if (CompareThemeTitles(themes.themeList[i].title, themes.themeList[i + 1].title) > 0) {
+        std::swap(themes.themeList[i], themes.themeList[i + 1]);
+        swapped = true;
+      }
+    }
+    if (!swapped) break;
+  }
+  themes.themeIndex = 0;
+
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string name = ThemeName(themes.themeList[i].fileName);
+    const auto index = static_cast<std::int32_t>(i);
+    if (settings.musicIndex != -1 && appDir + "music/" + name == settings.musicDir) {
+      settings.musicIndex = index;
+    }
+    if (settings.wallIndex != -1 && appDir + "wall/" + name == settings.wallDir) {
+      settings.wallIndex = index;
+    }
+  }
+}
+
+std::vector<std::string> ThemeFolderNames() {
+  std::vector<std::string> names;
+  for (std::int32_t i = 0; i <= themes.themeLast; ++i) {
+    names.push_back(ThemeName(themes.themeList[static_cast<std::size_t>(i)].fileName));
+  }
+  return names;
+}
+
+std::string ThemeStateText() {
+  std::string text = "themeCount=" + std::to_string(ThemeCount()) + "\n";
+  for (std::int32_t i = 0; i <= themes.themeLast; ++i) {
+    const TImportFile& entry = themes.themeList[static_cast<std::size_t>(i)];
+    text += "theme." + std::to_string(i) + "=" + entry.fileName + "|" +
+            ShiftJisToUtf8(entry.title) + "|" + std::to_string(entry.lastStage + 1) + "\n";
+  }
+  return text;
+}

@@ -1,0 +1,58 @@
+// The theme list and the stage data of the loaded theme. Themes are the archives
+// appDir + "stage/*.bt2"; each holds the stage member of stage_data.h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/stage_data.h"
+
+constexpr std::int32_t kMaxThemes = 256;
+
+// One entry of the theme list. Texts are the theme's own code page 932 bytes.
+struct TImportFile {
+  std::string fileName;  // as found in the stage folder, with extension
+  std::string author;
+  std::string title;
+  std::int32_t lastStage = 0;  // number of stages - 1
+  std::int32_t headerValue16 = 0;
+};
+
+struct ThemeState {
+  std::array<TImportFile, kMaxThemes> themeList{};
+  std::int32_t themeLast = -1;   // last used entry, -1 for none
+  std::int32_t themeIndex = -1;  // the chosen theme
+  StageImage stageData{};        // the whole stage member of the theme loaded last
+};
+
+extern ThemeState themes;
+
+void ResetThemes();
+inline std::int32_t ThemeCount() { return themes.themeLast + 1; }
+
+// Loads appDir + "stage/" + fileName into themes.stageData; false (stageData unchanged) for a
+// wrong extension, an archive that cannot be read, a short member, a wrong signature or an
+// unknown version. Uses appDir + "stage/tempstg.tmp" on the way.
+bool LoadTheme(const std::string& fileName);
+
+// The first 60 bytes of a stage file; false when it is shorter or cannot be opened.
+bool ReadStageHeader(const std::string& path, StageHeader& header);
+
+// Builds the theme list from appDir + "stage/", sorted by title; creates appDir + "music/NAME"
+// and appDir + "wall/NAME" for every listed theme and re-links the Music and Wall settings to
+// the sorted indices. The chosen theme becomes 0.
+void ScanThemes(const std::string& appDir);
+
+// The file name without its extension: "2424v06.bt2" gives "2424v06".
+std::string ThemeName(const std::string& fileName);
+// ThemeName of every listed theme, in list order.
+std::vector<std::string> ThemeFolderNames();
+
+// Title order of the list: ASCII letters compared without case, byte by byte, a prefix first.
+// Negative, zero or positive like strcmp.
+std::int32_t CompareThemeTitles(const std::string& a, const std::string& b);
+
+// "themeCount=N\n" and "theme.K=fileName|title|stages\n" per entry (title in UTF-8).
+std::string ThemeStateText();

@@ -1,0 +1,191 @@
+#include "game/flow.h"
+
+#include "audio/music.h"
+#include "audio/sound_effects.h"
+#include "core/app.h"
+#include "core/input.h"
+#include "data/records.h"
+#include "data/themes.h"
+#include "game/items.h"
+#include "game/paddle_ball.h"
+#include "game/stage_start.h"
+#include "game/state.h"
+#include "ui/game_mode.h"
+#include "ui/widgets.h"
+
+namespace {
+
+void SetPointer(std::int32_t x, std::int32_t y) {
+  widgets.pointerX = x;
+  widgets.pointerY = y;
+}
+
+void GoToNameEntry() {
+  app.sceneId = scNameEntry;
+  SetPointer(260, 188);
+  PlayMenuMusic("nameentry");
+}
+
+const StageRecord& StageEntry(const StageTable& table) {
+  const std::int32_t s =
+      (game.stageIndex >= 0 && game.stageIndex < kRecordStages) ? game.stageIndex : 0;
+  return table[static_cast<std::size_t>(s)];
+}
+
+}  // namespace
+
+std::int32_t ThemeLastStage() {
+  if (themes.themeIndex < 0 || themes.themeIndex >= kMaxThemes) return 0;
+  return themes.themeList[static_cast<std::size_t>(themes.themeIndex)].lastStage;
+}
+
+void TestStageRecords() {
+  game.newScoreRecord =
+      BeatsStageScore(game.score, game.playTimeMs, game.maxHit, StageEntry(records.ssScoreTable));
+  game.newTimeRecord =
+      BeatsStageTime(game.score, game.playTimeMs, game.maxHit, StageEntry(records.ssTimeTable));
+}
+
+void CheckPlayEnd() {
+  if (game.balls[0].y >= kLostLineY) {
+    game.lives -= 1;
+    app.sceneTimer = 0;
+    if (game.lives >= 0) {
+      app.returnScene = scStageIntro;
+    } else {
+      game.lives = 0;
+      app.returnScene = scRetry;
+    }
+    app.sceneId = scMiss;
+    return;
+  }
+  if (game.blocksRemaining == 0) {
+    app.sceneTimer = 0;
+    PlaySoundEffect(sndStageClear, 160);
+    if (gameMode == modeNormalGame) {
+      CollectCoins();
+      app.sceneId = scResult;
+    } else if (gameMode == modeStageSelect) {
+      TestStageRecords();
+      app.sceneId = scResult;
+    }
+    return;
+  }
+  if (input.escapeRequest) {
+    input.escapeRequest = false;
+    app.sceneTimer = 0;
+    PlaySoundEffect(sndPause, widgets.pointerX);
+    SetPointer(84, 100);
+    app.sceneId = scPause;
+    app.returnScene = scPlay;
+  }
+}
+
+void RankNormalGame() {
+  game.scoreRank = kNotRanked;
+  game.timeRank = kNotRanked;
+  game.blockRank = kNotRanked;
+  const GameResult result{game.score, game.stageIndex, game.blocksBroken, game.playTimeMs};
+  if (game.stageIndex == kAllStagesCleared) {
+    game.timeRank = RankGame(rankClearTime, result, records.ngClearTimeTable);
+  }
+  game.scoreRank = RankGame(rankScore, result, records.ngScoreTable);
+  game.blockRank = RankGame(rankBlocks, result, records.ngBlockTable);
+  if (game.scoreRank == kNotRanked && game.timeRank == kNotRanked && game.blockRank == kNotRanked) {
+    app.sceneTimer = 0;
+    SetPointer(76, 100);
+    if (game.stageIndex == kAllStagesCleared) {
+      app.sceneId = scScatter;
+      game.stageIndex = ThemeLastStage();
+      PlayMusic({});
+    } else {
+      app.sceneId = scRetry;
+    }
+    return;
+  }
+  GoToNameEntry();
+}
+
+void BeginMissFrame() {
+  if (app.sceneTimer == 0) PlaySoundEffect(sndMiss, game.paddleX / 100);
+}
+
+void EndMissFrame() {
+  app.sceneTimer += 1;
+  if (app.sceneTimer < 75) return;
+  if (app.returnScene == scStageIntro) {
+    input.escapeRequest = false;
+    ResetStage();
+    app.sceneId = scStageIntro;
+  } else if (gameMode == modeNormalGame) {
+    RankNormalGame();
+  } else if (gameMode == modeStageSelect) {
+    app.sceneId = scRetry;
+    SetPointer(76, 100);
+  }
+  // The next scene starts at its first frame in every case (the intro needs it).
+  input.escapeRequest = false;
+  ResetSceneInput();
+}
+
+void EndResultFrame() {
+  WrapAdd(app.sceneTimer, 1, 64, 0);
+  if (!ConfirmRepeat()) return;
+  PlaySoundEffect(sndEnter, 160);
+  app.sceneTimer = 0;
+  input.escapeRequest = false;
+  if (gameMode == modeNormalGame) {
+    app.sceneId = scStageClear;
+  } else if (gameMode == modeStageSelect) {
+    if (game.newScoreRecord || game.newTimeRecord) {
+      GoToNameEntry();
+    } else {
+      app.sceneId = scRetry;
+      PlayMusic({});
+      SetPointer(76, 100);
+    }
+  }
+}
+
+bool TallyStageClear() {
+  PlaySoundEffect(sndReflect, 160);
+  game.timeBonus -= 500;
+  if (game.timeBonus >= 0) game.score += 500;
+  if (ConfirmRepeat() && game.timeBonus > 0) {
+    game.score += game.timeBonus;
+    game.timeBonus = 0;
+  }
+  if (game.timeBonus > 0) return false;
+  if (game.stageIndex == ThemeLastStage()) {
+    // The last stage never pays an extra life.
+    game.stageIndex = kAllStagesCleared;
+    RankNormalGame();
+    return false;
+  }
+  if (game.catchMultiplier == 10 && game.lives < 5) {
+    game.catchMultiplier = 0;
+    game.lives += 1;
+    PlaySoundEffect(snd1Up, 160);
+  }
+  input.escapeRequest = false;
+  app.sceneId = scStageIntro;
+  game.stageIndex += 1;
+  ResetStage();
+  LoadStageGrid();
+  return true;
+}
+
+void BeginScatterFrame() {
+  if (app.sceneTimer == 0) GiveFlyVelocities(4);
+  MoveFieldCells(1);
+}
+
+void EndScatterFrame() {
+  app.sceneTimer += 1;
+  if (app.sceneTimer >= 64 || ConfirmRepeat()) {
+    app.sceneId = scTitle;
+    gameMode = modeNone;
+    PlayMenuMusic("title");
+    ResetSceneInput();
+  }
+}

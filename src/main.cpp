@@ -1,0 +1,135 @@
+// The game binary: reads the command line, picks the backend and runs the game.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/command_line.h"
+#include "core/frame_loop.h"
+#include "core/input_feed.h"
+#include "core/replay_header.h"
+#include "core/safe_file.h"
+#include "core/startup.h"
+#include "core/state_text.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
+#if __has_include("game/game_commands.h")
+#include "game/game_commands.h"
+#define PELMARIX_HAS_GAME_COMMANDS 1
+#endif
+
+namespace {
+
+bool StartCommandLinePlay(const std::string& theme, std::int32_t stage) {
+#ifdef PELMARIX_HAS_GAME_COMMANDS
+  return StartCommandLineGame(theme, stage);
+#else
+  (void)stage;
+  std::fprintf(stderr, "pelmarix: cannot start %s: game play is not built in\n", theme.c_str());
+  return false;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine cl;
+  std::string error;
+  if (!ParseCommandLine(args, cl, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n%s", error.c_str(), CommandLineHelp());
+    return 2;
+  }
+  if (cl.help) {
+    std::fputs(CommandLineHelp(), stdout);
+    return 0;
+  }
+
+  ReplayHeader header;
+  if (!cl.replayPath.empty()) {
+    if (!LoadReplay(cl.replayPath, header, error)) {
+      std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+      return 2;
+    }
+    // The recording decides the seed and the game it starts.
+    if (!ApplyReplayArguments(header, cl, error)) {
+      std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (!cl.inputScriptPath.empty() && !LoadInputScript(cl.inputScriptPath, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+    return 2;
+  }
+
+  std::unique_ptr<platform::Platform> backend;
+  if (cl.headless) {
+    backend = std::make_unique<platform::HeadlessPlatform>();
+  } else {
+    backend = std::make_unique<platform::SdlPlatform>();
+  }
+  platform::SetCurrent(backend.get());
+  auto& p = platform::Current();
+
+  // A second copy ends at once, silently, before any window exists.
+  if (!p.AcquireInstanceLock("pelmarix_160_unique_mutex")) return 0;
+  if (!p.CreateMainWindow("ぱるまり")) {
+    std::fprintf(stderr, "pelmarix: cannot open the game window\n");
+    p.ReleaseInstanceLock();
+    return 1;
+  }
+
+  runOptions = cl.run;
+  StartupOptions startup;
+  startup.forceWindowMode = cl.window;
+  startup.hasSeed = cl.hasSeed || !cl.replayPath.empty();
+  startup.seed = cl.replayPath.empty() ? cl.seed : header.seed;
+  if (!startup.hasSeed) {
+    startup.seed = p.Milliseconds();
+    startup.hasSeed = true;
+  }
+
+  FormCreate();
+  DDDD1Init(startup);
+  if (!cl.replayPath.empty()) {
+    ApplyReplaySettings(header);
+    if (header.dataHash != DataFilesHash(app.appDir)) {
+      std::fprintf(stderr, "pelmarix: the theme files differ from those of the recording\n");
+    }
+  }
+  int exitCode = 0;
+  if (!app.startupFailed) {
+    if (!cl.recordPath.empty()) {
+      ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
+      if (!StartRecording(cl.recordPath, rec, error)) {
+        std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+        exitCode = 2;
+        RequestTermination();
+      }
+    }
+    if (!cl.playTheme.empty() && !StartCommandLinePlay(cl.playTheme, cl.playStage)) {
+      exitCode = 2;
+      RequestTermination();
+    }
+    RunMessageLoop();
+  } else {
+    exitCode = 1;
+  }
+  FormDestroy();
+  if (!cl.dumpStatePath.empty()) {
+    if (!WriteFileSafely(cl.dumpStatePath, DumpStateText(), error)) {
+      std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+    }
+  }
+  DDDD1Destroy();
+  p.ReleaseInstanceLock();
+  if (!cl.replayPath.empty() && ReplayMismatchFrame() >= 0) {
+    std::fprintf(stderr, "pelmarix: replay %s differs at frame %lld\n", cl.replayPath.c_str(),
+                 static_cast<long long>(ReplayMismatchFrame()));
+    return 3;
+  }
+  return exitCode;
+}

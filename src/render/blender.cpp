@@ -1,0 +1,320 @@
+#include "render/blender.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "render/pixel_vector.h"
+#include "render/surface.h"
+
+BlenderState blender;
+
+void ResetBlender() { blender = BlenderState{}; }
+
+namespace {
+
+using platform::ConstPixelView16;
+using platform::PixelView16;
+using platform::Rect;
+
+// The kernels take T = one pair word (std::uint32_t) or a PairVector of four; every operation
+// is lane by lane, so both give the same pixels.
+
+template <class T>
+inline T Add565(T p, T q) {
+  const T s = ((p >> 1) & 0x7BEF7BEFu) + ((q >> 1) & 0x7BEF7BEFu);
+  const T o = s & 0x84108410u;
+  return (s | (o - (o >> 4))) << 1;
+}
+
+template <class T>
+inline T Sub565(T d, T s) {
+  return ~Add565<T>(~d, ~s);
+}
+
+template <class T>
+inline T Half565(T d, T s) {
+  return ((d >> 1) & 0x7BEF7BEFu) + ((s >> 1) & 0x7BEF7BEFu);
+}
+
+// scale_n with its terms fixed at compile time: k = 8 - |n - 8| (7 becomes 9) picks >>1, >>2,
+// >>3, >>4 by its bits 8, 4, 2, 1; for n above 9 and for 7 the terms are taken away from V,
+// otherwise they are summed.
+template <std::int32_t N, class T>
+inline T Scale(T v) {
+  constexpr std::int32_t k0 = 8 - (N > 8 ? N - 8 : 8 - N);
+  constexpr std::int32_t k = k0 == 7 ? 9 : k0;
+  T sum{};
+  if constexpr ((k & 8) != 0) sum += (v >> 1) & 0x7BEF7BEFu;
+  if constexpr ((k & 4) != 0) sum += (v >> 2) & 0x39E739E7u;
+  if constexpr ((k & 2) != 0) sum += (v >> 3) & 0x18E318E3u;
+  if constexpr ((k & 1) != 0) sum += (v >> 4) & 0x08610861u;
+  if constexpr (N > 9 || N == 7) {
+    return v - sum;
+  } else {
+    return sum;
+  }
+}
+
+// Calls f(std::integral_constant<n>) for n 1..15, so the blend loops are built once per step.
+template <class F>
+void WithAlphaStep(std::int32_t n, F f) {
+  switch (n) {
+    case 1: f(std::integral_constant<std::int32_t, 1>{}); break;
+    case 2: f(std::integral_constant<std::int32_t, 2>{}); break;
+    case 3: f(std::integral_constant<std::int32_t, 3>{}); break;
+    case 4: f(std::integral_constant<std::int32_t, 4>{}); break;
+    case 5: f(std::integral_constant<std::int32_t, 5>{}); break;
+    case 6: f(std::integral_constant<std::int32_t, 6>{}); break;
+    case 7: f(std::integral_constant<std::int32_t, 7>{}); break;
+    case 8: f(std::integral_constant<std::int32_t, 8>{}); break;
+    case 9: f(std::integral_constant<std::int32_t, 9>{}); break;
+    case 10: f(std::integral_constant<std::int32_t, 10>{}); break;
+    case 11: f(std::integral_constant<std::int32_t, 11>{}); break;
+    case 12: f(std::integral_constant<std::int32_t, 12>{}); break;
+    case 13: f(std::integral_constant<std::int32_t, 13>{}); break;
+    case 14: f(std::integral_constant<std::int32_t, 14>{}); break;
+    case 15: f(std::integral_constant<std::int32_t, 15>{}); break;
+    default: break;
+  }
+}
+
+// The area a blend works on after clipping.
+struct Area {
+  std::uint16_t* dest = nullptr;
+  const std::uint16_t* source = nullptr;
+  std::int32_t destPitch = 0;
+  std::int32_t sourcePitch = 0;
+  std::int32_t width = 0;
+  std::int32_t rows = 0;
+};
+
+// Clipping of the surface-to-surface blends. A source rectangle that runs past the source surface
+// is refused whole, not cut.
+bool ClipBlend(PixelView16 dest, std::int32_t x, std::int32_t y, const Rect& src,
+               ConstPixelView16 source, Area& area) {
+  if (dest.pixels == nullptr || source.pixels == nullptr) return false;
+  // 64-bit so that no rectangle a caller can pass overflows.
+  std::int64_t dx = x, dy = y, l = src.left, t = src.top;
+  std::int64_t right = dx + (static_cast<std::int64_t>(src.right) - src.left);
+  std::int64_t bottom = dy + (static_cast<std::int64_t>(src.bottom) - src.top);
+  const std::int64_t wd = dest.width, hd = dest.height, ws = source.width, hs = source.height;
+  if (right < 0 || bottom < 0 || wd < dx || hd < dy || l < 0 || ws < l || t < 0 || hs < t) {
+    return false;
+  }
+  if (dx < 0) {
+    l -= dx;
+    dx = 0;
+  }
+  if (dy < 0) {
+    t -= dy;
+    dy = 0;
+  }
+  if (right > wd) right = wd;
+  if (bottom > hd) bottom = hd;
+  if (l + (right - dx) > ws || t + (bottom - dy) > hs) return false;
+  // An unnormalised source rectangle gives an empty or negative span: nothing to draw.
+  if (right - dx <= 0 || bottom - dy <= 0) return false;
+  area.dest = dest.pixels + dy * dest.pitch + dx;
+  area.source = source.pixels + t * source.pitch + l;
+  area.destPitch = dest.pitch;
+  area.sourcePitch = source.pitch;
+  area.width = static_cast<std::int32_t>(right - dx);
+  area.rows = static_cast<std::int32_t>(bottom - dy);
+  return true;
+}
+
+bool ClipRect(PixelView16 dest, const Rect& rect, Area& area) {
+  if (dest.pixels == nullptr) return false;
+  std::int32_t l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+  if (r < l) std::swap(l, r);
+  if (b < t) std::swap(t, b);
+  if (r < 0 || b < 0 || l > dest.width || t > dest.height) return false;
+  if (l < 0) l = 0;
+  if (t < 0) t = 0;
+  if (r > dest.width) r = dest.width;
+  if (b > dest.height) b = dest.height;
+  if (r - l <= 0 || b - t <= 0) return false;
+  area.dest = dest.pixels + static_cast<std::ptrdiff_t>(t) * dest.pitch + l;
+  area.destPitch = dest.pitch;
+  area.width = r - l;
+  area.rows = b - t;
+  return true;
+}
+
+// Runs op(D, S) over every pair of the area, four pairs a step and the rest one by one; an odd
+// last pixel of a span is left unchanged. The pair words are read through memcpy: a pair may
+// start at any pixel, so a plain uint32_t access would be an aliasing and alignment fault.
+template <class Op>
+void ForEachPair(const Area& a, Op op) {
+  const std::int32_t pairs = a.width / 2;
+  const std::int32_t vectors = pairs / kPairsPerVector;
+  std::uint16_t* d = a.dest;
+  const std::uint16_t* s = a.source;
+  for (std::int32_t row = 0; row < a.rows; ++row) {
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
+      const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
+      StoreVector(dp, op(LoadVector<PairVector>(dp), LoadVector<PairVector>(sp)));
+    }
+    for (std::int32_t i = vectors * kPairsPerVector; i < pairs; ++i) {
+      StoreVector(d + 2 * i, op(LoadVector<std::uint32_t>(d + 2 * i),
+                                LoadVector<std::uint32_t>(s + 2 * i)));
+    }
+    d += a.destPitch;
+    s += a.sourcePitch;
+  }
+}
+
+template <class Op>
+void ForEachRectPair(const Area& a, Op op) {
+  const std::int32_t pairs = a.width / 2;
+  const std::int32_t vectors = pairs / kPairsPerVector;
+  std::uint16_t* d = a.dest;
+  for (std::int32_t row = 0; row < a.rows; ++row) {
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
+      StoreVector(dp, op(LoadVector<PairVector>(dp)));
+    }
+    for (std::int32_t i = vectors * kPairsPerVector; i < pairs; ++i) {
+      StoreVector(d + 2 * i, op(LoadVector<std::uint32_t>(d + 2 * i)));
+    }
+    d += a.destPitch;
+  }
+}
+
+// The same for single pixels, eight a step.
+template <class Op>
+void ForEachPixel(const Area& a, Op op) {
+  const std::int32_t vectors = a.width / kPixelsPerVector;
+  std::uint16_t* d = a.dest;
+  const std::uint16_t* s = a.source;
+  for (std::int32_t row = 0; row < a.rows; ++row) {
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      std::uint16_t* dp = d + kPixelsPerVector * i;
+      const std::uint16_t* sp = s + kPixelsPerVector * i;
+      StoreVector(dp, op(LoadVector<PixelVector>(dp), LoadVector<PixelVector>(sp)));
+    }
+    for (std::int32_t i = vectors * kPixelsPerVector; i < a.width; ++i) d[i] = op(d[i], s[i]);
+    d += a.destPitch;
+    s += a.sourcePitch;
+  }
+}
+
+}  // namespace
+
+std::uint32_t SaturatingAdd565(std::uint32_t p, std::uint32_t q) { return Add565(p, q); }
+
+std::uint32_t SaturatingSub565(std::uint32_t d, std::uint32_t s) { return Sub565(d, s); }
+
+std::uint32_t ScalePair565(std::uint32_t v, std::int32_t n) {
+  std::uint32_t out = 0;
+  WithAlphaStep(n, [&](auto step) { out = Scale<decltype(step)::value>(v); });
+  return out;
+}
+
+std::uint16_t PixelFromColor24(std::uint32_t c) {
+  return static_cast<std::uint16_t>((((c >> 19) & 0x1Fu) << 11) | (((c >> 10) & 0x3Fu) << 5) |
+                                    ((c >> 3) & 0x1Fu));
+}
+
+void DirectBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t type,
+                 const Rect& sourceRect, ConstPixelView16 source) {
+  if (type < 0 || type > 2) return;
+  Area a;
+  if (!ClipBlend(dest, x, y, sourceRect, source, a)) return;
+  switch (type) {
+    case blendAdd:
+      ForEachPair(a, [](auto d, auto s) { return KeepWhere(EqualMask(s, 0u), d, Add565(d, s)); });
+      break;
+    case blendHalf: {
+      // The one per-pixel blend: the mask test is per pixel and the whole span is processed.
+      const auto mask = static_cast<std::uint16_t>(blender.MaskColor & 0xFFFFu);
+      ForEachPixel(a, [mask](auto d, auto s) {
+        using T = decltype(d);
+        const auto mixed = static_cast<T>(((d >> 1) & 0x7BEF) + ((s >> 1) & 0x7BEF));
+        return KeepWhere(EqualMask(s, mask), d, mixed);
+      });
+      break;
+    }
+    case blendSub:
+      ForEachPair(a, [](auto d, auto s) {
+        return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s));
+      });
+      break;
+  }
+}
+
+void DirectAlphaBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t type,
+                      std::int32_t alpha, const Rect& sourceRect, ConstPixelView16 source) {
+  if (type < 0 || type > 3) return;
+  const std::int32_t n = (alpha & 0xFF) / 16;  // alpha is a byte
+  if (n == 0) return;
+  Area a;
+  if (!ClipBlend(dest, x, y, sourceRect, source, a)) return;
+  const std::uint32_t mask = blender.MaskColor;
+  WithAlphaStep(n, [&](auto step) {
+    constexpr std::int32_t kN = decltype(step)::value;
+    constexpr std::int32_t kM = 16 - kN;
+    switch (type) {
+      case blendAdd:
+        ForEachPair(a, [](auto d, auto s) {
+          return KeepWhere(EqualMask(s, 0u), d, Add565(d, Scale<kN>(s)));
+        });
+        break;
+      case blendHalf:
+        ForEachPair(a, [mask](auto d, auto s) {
+          return KeepWhere(EqualMask(s, mask), d, Scale<kN>(s) + Scale<kM>(d));
+        });
+        break;
+      case blendSub:
+        ForEachPair(a, [](auto d, auto s) {
+          return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, ~Add565(~d, Scale<kN>(~s)));
+        });
+        break;
+      case blendMixNoMask:
+        ForEachPair(a, [](auto d, auto s) { return Scale<kN>(s) + Scale<kM>(d); });
+        break;
+    }
+  });
+}
+
+void DirectBlendRect(PixelView16 dest, const Rect& rect, std::int32_t type, std::uint32_t rgb) {
+  if (type < 0 || type > 2) return;
+  Area a;
+  if (!ClipRect(dest, rect, a)) return;
+  const std::uint32_t f = PixelFromColor24(rgb) * 0x10001u;
+  switch (type) {
+    case blendAdd:
+      // Deliberately sets the four lowest channel bits of every pixel; the pictures rely on it.
+      ForEachRectPair(a, [f](auto d) { return Add565(decltype(d){} + f, d) | 0x08610861u; });
+      break;
+    case blendHalf:
+      ForEachRectPair(a, [f](auto d) { return Half565(d, decltype(d){} + f); });
+      break;
+    case blendSub:
+      // Deliberately clears the same four bits.
+      ForEachRectPair(a, [f](auto d) { return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu; });
+      break;
+  }
+}
+
+void Blend(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t type,
+           const Rect& sourceRect, const Surface& source) {
+  DirectBlend(dest.View(), x, y, type, sourceRect, source.View());
+}
+
+void AlphaBlend(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t type,
+                std::int32_t alpha, const Rect& sourceRect, const Surface& source) {
+  DirectAlphaBlend(dest.View(), x, y, type, alpha, sourceRect, source.View());
+}
+
+void BlendRect(Surface& dest, const Rect& rect, std::int32_t type, std::uint32_t rgb) {
+  DirectBlendRect(dest.View(), rect, type, rgb);
+}
+
+void PickMaskColor(const Surface& surface, std::int32_t x, std::int32_t y) {
+  if (x < 0 || y < 0 || x >= surface.width || y >= surface.height) return;
+  blender.MaskColor = static_cast<std::uint32_t>(surface.PixelAt(x, y)) * 0x10001u;
+}

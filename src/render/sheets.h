@@ -1,0 +1,21 @@
+// Creating the surfaces and loading the sprite sheets at start-up, and the loading picture.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The seven surfaces, empty; the wallpaper surface's size follows WallpaperType.
+void CreateSurfaces(std::int32_t wallpaperType);
+// Loads the font sheet from path (data/150font.bmp); the font key (its pixel (0,0)) becomes the key of the font
+// sheet and of the frame. False when the file is missing or no bitmap (the sheet stays blank).
+bool LoadFontSheet(const std::string& path);
+// The loading picture in the frame; the caller presents it.
+void DrawLoadingPicture();
+// Loads the block, gauge, effect and hfont sheets, sets their keys and the blender's mask colour.
+// False when any of them failed (the others are still loaded).
+// dataDir ends with '/'.
+bool LoadOtherSheets(const std::string& dataDir);
+// The wallpaper surface's first fill and its key.
+void PrepareWallpaperSurface();
+// Drops every surface's memory (shutdown and tests).
+void DestroySurfaces();

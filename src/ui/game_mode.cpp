@@ -1,0 +1,5 @@
+#include "ui/game_mode.h"
+
+std::uint8_t gameMode = modeNone;
+
+void ResetGameMode() { gameMode = modeNone; }

@@ -1,0 +1,13 @@
+// The title screen (scene scTitle): logo, the five items, the version and notice lines.
+#pragma once
+
+#include <string_view>
+
+#include "ui/game_mode.h"
+
+// The maker's notice line under the menu; exactly 32 characters so that it is centred.
+inline constexpr std::string_view kTitleNotice = "(C) 2026 The Pelmarix Developers";
+inline constexpr std::string_view kTitleVersion = "Ver. 1.60d";
+
+// Scene handler, called once per frame while the scene is scTitle.
+void SceneTitle();

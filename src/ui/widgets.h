@@ -1,0 +1,37 @@
+// The pieces every menu screen is built from: the software pointer, menu items with their
+// animated highlight and chip help, the framed panel, the scrolling tile background and the bar
+// under a screen title. Positions are logical pixels unless a routine says cells.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+struct WidgetState {
+  std::int32_t pointerX = 160;  // 0..319 after every update
+  std::int32_t pointerY = 120;  // 0..239
+  std::int32_t tileScroll = 0;  // phase of the tile background, 0..79
+};
+
+extern WidgetState widgets;
+
+void ResetWidgets();
+
+// Moves the pointer by this frame's mouse motion, or 2 pixels per held direction key in
+// keyboard mode, and keeps it on the screen. First call of every menu scene.
+void UpdatePointer();
+// The pointer sprite in the CursorColor colour; its top-left corner is the hot spot. Last call of
+// every menu scene.
+void DrawPointer();
+// True when the pointer is inside the item (one text line high); then draws the highlight and,
+// for a non-empty help text (UTF-8), the chip help.
+bool MenuItem(std::int32_t x, std::int32_t y, std::int32_t width, std::string_view help);
+// The shimmering band over an item's 8 rows.
+void DrawItemHighlight(std::int32_t x, std::int32_t y, std::int32_t width);
+// Green level of frame-pixel row k (0..15) of the band in frame tick `tick`.
+std::int32_t HighlightGreen(std::int32_t k, std::int32_t tick);
+// A framed, darkened panel over the cells x1..x2-1, y1..y2-1.
+void DrawFramedPanel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// The drifting tile background of the menu screens; advances tileScroll.
+void DrawScrollingTiles();
+// The bar under a screen title at y = 12: n strips, then the tail (8n + 68 pixels long).
+void DrawHeaderBar(std::int32_t n);

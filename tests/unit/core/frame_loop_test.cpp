@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/app.h"
+#include "core/display.h"
+#include "core/events.h"
+#include "core/frame_loop.h"
+#include "core/input.h"
+#include "core/input_feed.h"
+#include "core/screenshot.h"
+#include "platform/headless/headless_platform.h"
+#include "render/surface.h"
+#include "settings/settings.h"
+
+namespace {
+
+using platform::Key;
+using platform::MouseButton;
+
+class FrameLoopTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    headless.Reset();
+    platform::SetCurrent(&headless);
+    ResetAppState();
+    ResetInput();
+    ResetInputFeed();
+    ResetFrameLoop();
+    ResetDisplay();
+    settings = Settings{};
+    frameSurface.Create(640, 480);
+    app.sceneId = scNone8;  // a scene without a handler: the frame only waits and presents
+    app.awaitingFirstActivation = false;
+    app.displayReady = true;
+  }
+  void TearDown() override {
+    settings = Settings{};
+    ResetInputFeed();
+  }
+  platform::HeadlessPlatform headless;
+};
+
+TEST_F(FrameLoopTest, WaitsOutTheFrameIntervalAndCountsFramesPerSecond) {
+  settings.frameInterval = 16;
+  for (int i = 0; i < 62; ++i) AppIdle();
+  EXPECT_EQ(headless.Milliseconds(), 62u * 16u);
+  EXPECT_EQ(app.currentFps, 0);  // nothing counted before a second has passed
+  AppIdle();                      // 1008 ms: the first update
+  EXPECT_EQ(app.currentFps, 62);
+  EXPECT_EQ(app.framesThisSecond, 1);
+  EXPECT_EQ(app.frameTick32, 63 % 32);
+  EXPECT_EQ(headless.record.flipCount, 63);
+}
+
+TEST_F(FrameLoopTest, StopsAfterTheRequestedFrames) {
+  runOptions.stopAfterFrames = 5;
+  RunMessageLoop();
+  EXPECT_EQ(app.frameNumber, 5u);
+  EXPECT_TRUE(app.quitRequested);
+}
+
+TEST_F(FrameLoopTest, ScriptedInputReachesTheLatchesAndThePoll) {
+  const std::string path = testing::TempDir() + "script.txt";
+  std::ofstream(path) << "# a click and some motion\n"
+                         "1 press left\n1 move 5 -3\n2 release left\n2 wheel 120\n"
+                         "3 keydown Escape\n";
+  std::string error;
+  ASSERT_TRUE(LoadInputScript(path, error)) << error;
+  AppIdle();
+  EXPECT_FALSE(input.confirmHeld);
+  AppIdle();
+  EXPECT_TRUE(input.confirmHeld);
+  EXPECT_EQ(ReadAxes()[0], 5);
+  EXPECT_EQ(ReadAxes()[1], -3);
+  EXPECT_TRUE(IsButtonDown(0));
+  AppIdle();
+  EXPECT_FALSE(input.confirmHeld);
+  EXPECT_EQ(ReadAxes()[0], 0);
+  EXPECT_EQ(ReadAxes()[2], 120);
+  AppIdle();
+  EXPECT_TRUE(input.escapeRequest);
+}
+
+TEST_F(FrameLoopTest, ScriptErrorsNameTheLine) {
+  const std::string path = testing::TempDir() + "bad_script.txt";
+  std::ofstream(path) << "0 move 1 2\n4 jump 3\n";
+  std::string error;
+  EXPECT_FALSE(LoadInputScript(path, error));
+  EXPECT_NE(error.find(":2:"), std::string::npos) << error;
+}
+
+TEST_F(FrameLoopTest, ButtonsAndTheirLatches) {
+  FormMouseDown(MouseButton::left);
+  FormMouseDown(MouseButton::right);
+  EXPECT_TRUE(input.confirmHeld);
+  EXPECT_TRUE(input.cancelHeld);
+  input.confirmRepeatCount = 7;
+  FormMouseUp(MouseButton::right);  // clears only its own latch but restarts the repeat
+  EXPECT_TRUE(input.confirmHeld);
+  EXPECT_FALSE(input.cancelHeld);
+  EXPECT_EQ(input.confirmRepeatCount, 0);
+  FormMouseDown(MouseButton::middle);
+  EXPECT_FALSE(input.cancelHeld);
+}
+
+TEST_F(FrameLoopTest, SpaceConfirmsOnlyInKeyboardControl) {
+  FormKeyDown(Key::space, 0);
+  EXPECT_FALSE(input.confirmHeld);
+  FormKeyDown(Key::k, 0);
+  EXPECT_TRUE(settings.keyboardMode);
+  FormKeyDown(Key::space, 0);
+  EXPECT_TRUE(input.confirmHeld);
+  input.confirmRepeatCount = 3;
+  FormKeyUp(Key::space);
+  EXPECT_FALSE(input.confirmHeld);
+  EXPECT_EQ(input.confirmRepeatCount, 0);
+}
+
+TEST_F(FrameLoopTest, KeysBeforeTheFirstActivationAreIgnored) {
+  app.awaitingFirstActivation = true;
+  FormKeyDown(Key::escape, 0);
+  FormKeyDown(Key::t, 0);
+  EXPECT_FALSE(input.escapeRequest);
+  EXPECT_FALSE(settings.showTime);
+  FormActivate();
+  EXPECT_FALSE(app.awaitingFirstActivation);
+  FormKeyDown(Key::t, 0);
+  EXPECT_TRUE(settings.showTime);
+}
+
+TEST_F(FrameLoopTest, AltEnterAndWToggleTheWindowButNotOtherModifiers) {
+  const struct {
+    Key key;
+    std::uint8_t mods;
+    bool toggles;
+  } cases[] = {
+      {Key::enter, platform::modAlt, true},
+      {Key::enter, platform::modAlt | platform::modCtrl, false},
+      {Key::enter, platform::modAlt | platform::modShift, false},
+      {Key::enter, 0, false},
+      {Key::w, 0, true},
+  };
+  for (const auto& c : cases) {
+    const bool before = settings.windowMode;
+    FormKeyDown(c.key, c.mods);
+    EXPECT_EQ(settings.windowMode != before, c.toggles);
+  }
+  app.displayReady = false;  // a switch while another runs does nothing
+  const bool before = settings.windowMode;
+  FormKeyDown(Key::w, 0);
+  EXPECT_EQ(settings.windowMode, before);
+}
+
+TEST_F(FrameLoopTest, ToggleRemembersTheWindowPosition) {
+  settings.windowMode = true;
+  settings.windowLeft = 30;
+  settings.windowTop = 40;
+  ApplyDisplayMode();
+  FormKeyDown(Key::w, 0);  // to full screen: the position is remembered
+  EXPECT_FALSE(settings.windowMode);
+  EXPECT_EQ(settings.windowLeft, 30);
+  EXPECT_EQ(settings.windowTop, 40);
+  FormKeyDown(Key::w, 0);
+  EXPECT_TRUE(settings.windowMode);
+  EXPECT_EQ(headless.GetWindowGeometry().left, 30);
+  EXPECT_EQ(headless.GetWindowGeometry().top, 40);
+}
+
+TEST_F(FrameLoopTest, F11AndF12OnlyInWindowMode) {
+  app.sceneId = scPlay;
+  FormKeyDown(Key::f11, 0);
+  EXPECT_FALSE(input.escapeRequest);
+  EXPECT_FALSE(headless.record.minimized);
+  FormKeyDown(Key::f12, 0);
+  EXPECT_FALSE(input.cursorReleased);
+  settings.windowMode = true;
+  FormKeyDown(Key::f12, 0);
+  EXPECT_TRUE(input.cursorReleased);
+  EXPECT_TRUE(headless.record.cursorVisible);
+  FormKeyDown(Key::f12, 0);
+  EXPECT_FALSE(input.cursorReleased);
+  FormKeyDown(Key::f11, 0);
+  EXPECT_TRUE(input.escapeRequest);  // the game pauses
+  EXPECT_TRUE(input.cursorReleased);
+  EXPECT_TRUE(headless.record.minimized);
+}
+
+TEST_F(FrameLoopTest, PresentUsesTheGeometryOfTheMode) {
+  settings.fullScreenXRes = 800;
+  settings.fullScreenYRes = 600;
+  ApplyDisplayMode();
+  PresentFrame();
+  EXPECT_EQ(headless.record.lastPutKind, platform::PresentKind::pkUnscaled);
+  EXPECT_EQ(headless.record.lastX, 80);
+  EXPECT_EQ(headless.record.lastY, 60);
+  settings.scaling = 2;
+  settings.fullScreenXRes = 1920;
+  settings.fullScreenYRes = 1080;
+  ApplyDisplayMode();
+  PresentFrame();
+  EXPECT_EQ(headless.record.lastPutKind, platform::PresentKind::pkStretched);
+  EXPECT_EQ(headless.record.lastDst.left, 240);
+  EXPECT_EQ(headless.record.lastDst.right, 1680);
+  EXPECT_EQ(headless.record.lastDst.bottom, 1080);
+}
+
+TEST_F(FrameLoopTest, ScreenshotsTakeTheFirstFreeName) {
+  const std::string dir = testing::TempDir() + "snaps/";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir + "snap0.bmp") << "x";
+  std::ofstream(dir + "snap1.bmp") << "x";
+  std::ofstream(dir + "snap3.bmp") << "x";
+  EXPECT_EQ(FreeScreenshotName(dir), dir + "snap2.bmp");
+  app.appDir = dir;
+  settings.fullScreenXRes = 800;
+  settings.fullScreenYRes = 600;
+  ApplyDisplayMode();
+  frameSurface.pixels.assign(frameSurface.pixels.size(), 0xFFFF);
+  TakeScreenshot();
+  std::ifstream in(dir + "snap2.bmp", std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_EQ(bytes.size(), 54u + 2400u * 600u);
+  auto u32 = [&](std::size_t o) {
+    return bytes[o] | bytes[o + 1] << 8 | bytes[o + 2] << 16 | bytes[o + 3] << 24;
+  };
+  EXPECT_EQ(u32(18), 800u);
+  EXPECT_EQ(u32(22), 600u);
+  // The frame's last row (539 from the top): black border, then white from x = 80 (widened to
+  // 0xF8/0xFC/0xF8).
+  const std::size_t bottom = 54 + static_cast<std::size_t>(600 - 1 - 539) * 2400;
+  EXPECT_EQ(bytes[54 + 3 * 100], 0);  // the file's first row is the screen's bottom border
+  EXPECT_EQ(bytes[bottom + 3 * 79], 0);
+  EXPECT_EQ(bytes[bottom + 3 * 80 + 0], 0xF8);
+  EXPECT_EQ(bytes[bottom + 3 * 80 + 1], 0xFC);
+  EXPECT_EQ(bytes[bottom + 3 * 80 + 2], 0xF8);
+  // Row 59 from the top is border, row 60 frame.
+  const std::size_t row60 = 54 + static_cast<std::size_t>(600 - 1 - 60) * 2400;
+  const std::size_t row59 = 54 + static_cast<std::size_t>(600 - 1 - 59) * 2400;
+  EXPECT_EQ(bytes[row60 + 3 * 100], 0xF8);
+  EXPECT_EQ(bytes[row59 + 3 * 100], 0);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The real backend under SDL's dummy video and audio drivers: no display, no sound device.
+// Built only where the test binary links the SDL backend.
+#if defined(PELMARIX_SDL_TESTS)
+
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct RecordingSink final : EventSink {
+  std::vector<std::string> events;
+  void OnKeyDown(Key key, std::uint8_t modifiers) override {
+    events.push_back("down " + std::to_string(static_cast<int>(key)) + " " +
+                     std::to_string(modifiers));
+  }
+  void OnKeyUp(Key key) override {
+    events.push_back("up " + std::to_string(static_cast<int>(key)));
+  }
+  void OnMouseDown(MouseButton b) override {
+    events.push_back("press " + std::to_string(static_cast<int>(b)));
+  }
+  void OnMouseUp(MouseButton b) override {
+    events.push_back("release " + std::to_string(static_cast<int>(b)));
+  }
+  void OnActivate() override { events.push_back("activate"); }
+  void OnDeactivate() override { events.push_back("deactivate"); }
+  void OnQuit() override { events.push_back("quit"); }
+};
+
+std::string Expect(const char* kind, Key key, int modifiers = -1) {
+  std::string out = std::string(kind) + " " + std::to_string(static_cast<int>(key));
+  if (modifiers >= 0) out += " " + std::to_string(modifiers);
+  return out;
+}
+
+class SdlPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    base_ = ::testing::TempDir() + "sdl_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  void TearDown() override {
+    for (const std::string& file : files_) std::remove(file.c_str());
+  }
+  bool OpenWindow() {
+    if (!sdl_.CreateMainWindow("ぱるまり")) return false;
+    return sdl_.EnterWindow(640, 480);
+  }
+  // Mono wave, 1000 frames per second of 16-bit silence.
+  std::string WriteWave(std::uint16_t formatTag, std::uint32_t frames) {
+    const std::string path = base_ + "_" + std::to_string(files_.size()) + ".wav";
+    files_.push_back(path);
+    std::ofstream out(path, std::ios::binary);
+    auto le = [&](std::uint32_t v, int n) {
+      for (int i = 0; i < n; ++i) out.put(static_cast<char>(v >> (8 * i)));
+    };
+    out.write("RIFF", 4);
+    le(36 + frames * 2, 4);
+    out.write("WAVEfmt ", 8);
+    le(16, 4);
+    le(formatTag, 2);
+    le(1, 2);
+    le(11025, 4);
+    le(22050, 4);
+    le(2, 2);
+    le(16, 2);
+    out.write("data", 4);
+    le(frames * 2, 4);
+    for (std::uint32_t i = 0; i < frames * 2; ++i) out.put('\0');
+    return path;
+  }
+  std::string base_;
+  std::vector<std::string> files_;
+  SdlPlatform sdl_;
+};
+
+TEST_F(SdlPlatformTest, WindowPresentsFramesInBothModes) {
+  if (!OpenWindow()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  sdl_.SetClientSize(800, 600);
+  std::vector<std::uint16_t> pixels(640 * 480, 0xF800);
+  const ConstPixelView16 frame{pixels.data(), 640, 480, 640};
+  sdl_.ClearBackBuffer();
+  sdl_.PutFrameStretched(frame, Rect{0, 0, 640, 480}, Rect{0, 0, 640, 480});
+  sdl_.Flip();
+  const WindowGeometry geometry = sdl_.GetWindowGeometry();
+  EXPECT_GE(geometry.width, 800);
+  EXPECT_GE(geometry.height, 600);
+
+  ASSERT_GT(sdl_.DesktopWidth(), 0);
+  EXPECT_TRUE(sdl_.IsFullScreenSizeAvailable(sdl_.DesktopWidth(), sdl_.DesktopHeight()));
+  EXPECT_FALSE(sdl_.IsFullScreenSizeAvailable(sdl_.DesktopWidth() + 1, 100000));
+  if (sdl_.EnterFullScreen(800, 600)) {
+    sdl_.ClearBackBuffer();
+    sdl_.PutFrame(frame, Rect{-5, 0, 700, 480}, 80, 60);  // clipped source
+    sdl_.Flip();
+  }
+  EXPECT_TRUE(sdl_.EnterWindow(320, 240));
+  sdl_.ClearBackBuffer();
+  sdl_.PutFrameStretched(frame, Rect{0, 0, 640, 480}, Rect{0, 0, 320, 240});
+  sdl_.Flip();
+}
+
+TEST_F(SdlPlatformTest, EventsArriveAsPhysicalKeysAndButtons) {
+  if (!OpenWindow()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  RecordingSink drain;
+  sdl_.ProcessMessages(drain);  // whatever the window itself produced
+
+  auto push = [](SDL_Event event) { ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError(); };
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+  key.key.keysym.mod = KMOD_LALT | KMOD_NUM | KMOD_CAPS;  // lock keys do not count
+  push(key);
+  key.key.keysym.scancode = SDL_SCANCODE_KP_7;
+  key.key.keysym.mod = KMOD_RSHIFT | KMOD_LCTRL | KMOD_GUI;
+  key.key.repeat = 1;  // auto-repeat comes through like a press
+  push(key);
+  key.key.keysym.scancode = SDL_SCANCODE_F13;  // not a game key
+  push(key);
+  key.type = SDL_KEYUP;
+  key.key.keysym.scancode = SDL_SCANCODE_W;
+  push(key);
+  SDL_Event button{};
+  button.type = SDL_MOUSEBUTTONDOWN;
+  button.button.button = SDL_BUTTON_X1;
+  push(button);
+  button.type = SDL_MOUSEBUTTONUP;
+  button.button.button = SDL_BUTTON_RIGHT;
+  push(button);
+  button.button.button = SDL_BUTTON_X2;  // no such game button
+  push(button);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+
+  RecordingSink sink;
+  sdl_.ProcessMessages(sink);
+  const std::vector<std::string> expected = {
+      Expect("down", Key::enter, modAlt),
+      Expect("down", Key::kp7, modShift | modCtrl),
+      Expect("up", Key::w),
+      "press 3",
+      "release 1",
+      "quit",
+  };
+  EXPECT_EQ(sink.events, expected);
+}
+
+TEST_F(SdlPlatformTest, WavesLoadAndPlayAndFormatsAreChecked) {
+  if (!sdl_.OpenAudio(22050, 16)) GTEST_SKIP() << "no SDL audio: " << SDL_GetError();
+  std::string error;
+  const std::int32_t sample = sdl_.LoadWave(WriteWave(1, 11025), error);  // one second
+  ASSERT_EQ(sample, 0) << error;
+
+  const std::string floatWave = WriteWave(3, 100);
+  EXPECT_EQ(sdl_.LoadWave(floatWave, error), -1);
+  EXPECT_NE(error.find(floatWave), std::string::npos) << error;
+  EXPECT_NE(error.find("format tag 3"), std::string::npos) << error;
+
+  EXPECT_FALSE(sdl_.IsChannelPlaying(2));
+  sdl_.PlayOnChannel(2, sample, -1600, -500);
+  EXPECT_TRUE(sdl_.IsChannelPlaying(2));
+  sdl_.StopChannel(2);
+  EXPECT_FALSE(sdl_.IsChannelPlaying(2));
+  sdl_.PlayOnChannel(9, sample, 0, 0);  // no such channel
+  sdl_.PlayOnChannel(0, 7, 0, 0);       // no such sample
+  EXPECT_FALSE(sdl_.IsChannelPlaying(0));
+
+  sdl_.SetMusicLoop(true);
+  sdl_.SetMusicVolume(50);
+  const std::string missing = base_ + "_missing.mid";
+  sdl_.PlayMusic(missing);
+  EXPECT_EQ(sdl_.CurrentMusic(), missing);
+  EXPECT_FALSE(sdl_.IsMusicPlaying());
+  sdl_.PlayMusic("");
+  EXPECT_EQ(sdl_.CurrentMusic(), "");
+}
+
+TEST_F(SdlPlatformTest, SystemTextDrawsOnlyWithAFont) {
+  std::vector<std::uint16_t> pixels(200 * 40, 0);
+  const PixelView16 target{pixels.data(), 200, 40, 200};
+  const std::vector<std::uint16_t> blank = pixels;
+
+  // An empty fontconfig setup knows no font at all: nothing is drawn.
+  const std::string config = base_ + "_fonts.conf";
+  files_.push_back(config);
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  const char* previous = std::getenv("FONTCONFIG_FILE");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("FONTCONFIG_FILE", config.c_str(), 1);
+  {
+    SdlPlatform fontless;
+    EXPECT_EQ(FindFontFile("MS Gothic"), "");
+    fontless.DrawSystemText(target, 0, 0, "ヘルプ", "MS Gothic", 24, 255, 255, 255);
+  }
+  if (previous != nullptr) {
+    setenv("FONTCONFIG_FILE", saved.c_str(), 1);
+  } else {
+    unsetenv("FONTCONFIG_FILE");
+  }
+  EXPECT_EQ(pixels, blank);
+
+  if (FindFontFile("MS Gothic").empty()) GTEST_SKIP() << "no Japanese font installed";
+  // Partly off the target on the left: clipped, and nothing outside the line's height.
+  sdl_.DrawSystemText(target, -6, 10, "ヘルプ Help", "MS Gothic", 24, 255, 255, 255);
+  sdl_.DrawSystemText(target, -6, 10, "ヘルプ Help", "MS Gothic", 24, 255, 255, 255);
+  std::int32_t lit = 0;
+  for (std::int32_t y = 0; y < 40; ++y) {
+    for (std::int32_t x = 0; x < 200; ++x) {
+      if (pixels[y * 200 + x] == 0) continue;
+      ++lit;
+      EXPECT_GE(y, 10) << x;
+    }
+  }
+  EXPECT_GT(lit, 50);
+}
+
+TEST_F(SdlPlatformTest, InstanceLockIsExclusive) {
+  const std::string name = "pelmarix_test_lock_" + std::to_string(getpid());
+  SdlPlatform other;
+  ASSERT_TRUE(sdl_.AcquireInstanceLock(name));
+  EXPECT_FALSE(other.AcquireInstanceLock(name));
+  sdl_.ReleaseInstanceLock();
+  EXPECT_TRUE(other.AcquireInstanceLock(name));
+  other.ReleaseInstanceLock();
+
+  EXPECT_EQ(sdl_.OsName().rfind("Linux ", 0), 0u) << sdl_.OsName();
+  EXPECT_EQ(sdl_.ProgramDirectory().back(), '/');
+  EXPECT_EQ(sdl_.LocalTimeText().size(), 8u);
+}
+
+}  // namespace
+}  // namespace platform
+
+#endif  // PELMARIX_SDL_TESTS

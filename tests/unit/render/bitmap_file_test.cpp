@@ -1,0 +1,134 @@
+#include "render/bitmap_file.h"
+
+#include <gtest/gtest.h>
+
+#include "render_test_util.h"
+
+namespace {
+
+using render_test::BmpSpec;
+using render_test::MakeBmp;
+using render_test::MakeSurface;
+
+std::vector<std::uint16_t> Pixels(const Surface& s) { return s.pixels; }
+
+TEST(BitmapFileTest, EachDepthConvertsByTruncation) {
+  struct Case {
+    const char* name;
+    BmpSpec spec;
+    std::vector<std::uint16_t> topDownPixels;  // 2 x 2
+  };
+  const Case cases[] = {
+      {"24-bit bottom-up",
+       {2, 2, 24, 0, 0, {}, {},
+        {0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0, 0,     // bottom row: (128,0,0), white
+         0x80, 0x00, 0x00, 0x07, 0x03, 0x07, 0, 0}},   // top row: (0,0,128), (7,3,7)
+       {0x0010, 0x0000, 0x8000, 0xFFFF}},
+      {"32-bit top-down",
+       {2, -2, 32, 0, 0, {}, {},
+        {0x80, 0x00, 0x00, 0xAA, 0x56, 0x34, 0x12, 0x00,
+         0x00, 0x00, 0x80, 0x00, 0xFF, 0xFF, 0xFF, 0x00}},
+       {0x0010, 0x11AA, 0x8000, 0xFFFF}},
+      {"16-bit 5-5-5",
+       {2, -2, 16, 0, 0, {}, {},
+        {0xFF, 0x7F, 0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C}},
+       {0xFFDF, 0x001F, 0x07C0, 0xF800}},
+      {"16-bit bit fields 5-6-5",
+       {2, -2, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F},
+        {0x34, 0x12, 0xFF, 0xFF, 0x01, 0x00, 0xE0, 0x07}},
+       {0x1234, 0xFFFF, 0x0001, 0x07E0}},
+      {"8-bit palette",
+       {2, 2, 8, 0, 3, {0x000080, 0xFFFFFF, 0x800000}, {},
+        {2, 7, 0, 0,     // bottom row: index 2, an index past the palette (black)
+         0, 1, 0, 0}},   // top row
+       {0x0010, 0xFFFF, 0x8000, 0x0000}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::uint8_t> file = MakeBmp(c.spec);
+    Surface s = MakeSurface(2, 2, 0xAAAA);
+    ASSERT_TRUE(ReadBitmapIntoSurface(file, s)) << c.name;
+    EXPECT_EQ(Pixels(s), c.topDownPixels) << c.name;
+
+    platform::Picture32 picture;
+    ASSERT_TRUE(DecodeBitmap(file, picture)) << c.name;
+    EXPECT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.pixels.size(), 4u);
+  }
+}
+
+TEST(BitmapFileTest, DecodeGivesOpaqueArgbTopDown) {
+  BmpSpec spec{2, 2, 24, 0, 0, {}, {},
+               {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0,
+                0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0}};
+  platform::Picture32 picture;
+  ASSERT_TRUE(DecodeBitmap(MakeBmp(spec), picture));
+  EXPECT_EQ(picture.pixels,
+            (std::vector<std::uint32_t>{0xFF131211u, 0xFF161514u, 0xFF030201u, 0xFF060504u}));
+}
+
+TEST(BitmapFileTest, OnlyTheTopLeftPartThatFitsIsWritten) {
+  BmpSpec big{3, -2, 24, 0, 0, {}, {},
+              {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
+               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}};
+  Surface small = MakeSurface(2, 1, 0);
+  ASSERT_TRUE(ReadBitmapIntoSurface(MakeBmp(big), small));
+  EXPECT_EQ(Pixels(small), (std::vector<std::uint16_t>{0xFFFF, 0xFFFF}));
+  Surface large = MakeSurface(4, 3, 0);
+  ASSERT_TRUE(ReadBitmapIntoSurface(MakeBmp(big), large));
+  EXPECT_EQ(large.PixelAt(2, 1), 0xFFFF);
+  EXPECT_EQ(large.PixelAt(3, 0), 0);
+  EXPECT_EQ(large.PixelAt(0, 2), 0);
+}
+
+TEST(BitmapFileTest, BadFilesAreRefused) {
+  const BmpSpec good{2, 2, 24, 0, 0, {}, {}, std::vector<std::uint8_t>(16, 0x40)};
+  const std::vector<std::uint8_t> base = MakeBmp(good);
+  platform::Picture32 decoded;
+  ASSERT_TRUE(DecodeBitmap(base, decoded));
+
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> file;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"empty", {}});
+  cases.push_back({"header only", std::vector<std::uint8_t>(base.begin(), base.begin() + 20)});
+  cases.push_back({"short pixel data", std::vector<std::uint8_t>(base.begin(), base.end() - 3)});
+  auto patched = [&](const char* name, std::size_t at, std::uint32_t v, int bytes) {
+    std::vector<std::uint8_t> f = base;
+    render_test::PutLe(f, at, v, bytes);
+    cases.push_back({name, f});
+  };
+  patched("magic", 0, 'B' | ('X' << 8), 2);
+  patched("header size past the end", 14, 0x7FFFFFF0u, 4);
+  patched("header size 20", 14, 20, 4);
+  patched("width 0", 18, 0, 4);
+  patched("negative width", 18, 0xFFFFFFFEu, 4);
+  patched("height 0", 22, 0, 4);
+  patched("most negative height", 22, 0x80000000u, 4);
+  patched("huge width", 18, 0x7FFFFFFFu, 4);
+  patched("7 bits per pixel", 28, 7, 2);
+  patched("run-length compression", 30, 1, 4);
+  patched("bit fields on 24 bits", 30, 3, 4);
+  patched("pixel offset past the end", 10, 0xFFFFFFF0u, 4);
+  {
+    BmpSpec pal{2, 2, 8, 0, 0, {0x000080}, {}, std::vector<std::uint8_t>(8, 0)};
+    // One entry given, none counted: the 256-entry palette runs past the end.
+    cases.push_back({"palette past the end", MakeBmp(pal)});
+  }
+  for (const Case& c : cases) {
+    Surface s = MakeSurface(2, 2, 0xAAAA);
+    platform::Picture32 picture;
+    EXPECT_FALSE(ReadBitmapIntoSurface(c.file, s)) << c.name;
+    EXPECT_FALSE(DecodeBitmap(c.file, picture)) << c.name;
+    EXPECT_EQ(Pixels(s), (std::vector<std::uint16_t>(4, 0xAAAA))) << c.name;
+  }
+}
+
+TEST(BitmapFileTest, MissingFileIsRefused) {
+  Surface s = MakeSurface(2, 2, 0);
+  EXPECT_FALSE(LoadBitmapFile("/nonexistent/dir/none.bmp", s));
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "render/screenshot_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "render/bitmap_file.h"
+#include "render_test_util.h"
+
+namespace {
+
+using render_test::MakeSurface;
+
+TEST(ScreenshotFileTest, HeaderAndRows) {
+  Surface image = MakeSurface(3, 2);
+  const std::uint16_t top[3] = {0xF800, 0x07E0, 0x001F};
+  const std::uint16_t bottom[3] = {0xFFFF, 0x0000, 0x8410};
+  for (int x = 0; x < 3; ++x) {
+    image.Row(0)[x] = top[x];
+    image.Row(1)[x] = bottom[x];
+  }
+  EXPECT_EQ(ScreenshotRowSize(3), 12);
+  EXPECT_EQ(ScreenshotRowSize(640), 1920);
+  EXPECT_EQ(ScreenshotRowSize(1), 4);
+  const std::vector<std::uint8_t> expected = {
+      'B', 'M', 78, 0, 0, 0,  // file size 54 + 12 x 2
+      0, 0, 0, 0,             // reserved
+      54, 0, 0, 0,            // pixel offset
+      40, 0, 0, 0,            // header size
+      3, 0, 0, 0,             // width
+      2, 0, 0, 0,             // height (bottom-up)
+      1, 0, 24, 0,            // planes, bits per pixel
+      0, 0, 0, 0,             // no compression
+      24, 0, 0, 0,            // image size
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // bottom row first: blue, green, red; padded to 12 bytes
+      0xF8, 0xFC, 0xF8, 0, 0, 0, 0x80, 0x80, 0x80, 0, 0, 0,
+      0, 0, 0xF8, 0, 0xFC, 0, 0xF8, 0, 0, 0, 0, 0,
+  };
+  EXPECT_EQ(EncodeScreenshotBmp(image.View()), expected);
+}
+
+TEST(ScreenshotFileTest, WrittenSafelyAndReadableAgain) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("pelmarix_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  Surface image = MakeSurface(5, 3, 0x8410);
+  image.Row(0)[4] = 0xF800;
+  const std::string path = (dir / "snap0.bmp").string();
+  ASSERT_TRUE(WriteScreenshotBmp(path, image.View()));
+  Surface back = MakeSurface(5, 3, 0);
+  ASSERT_TRUE(LoadBitmapFile(path, back));
+  EXPECT_EQ(back.pixels, image.pixels);
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_EQ(entry.path().filename(), "snap0.bmp");
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+  EXPECT_FALSE(WriteScreenshotBmp((dir / "missing" / "snap1.bmp").string(), image.View()));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ScreenshotFileTest, StretchIsNearestAndClipped) {
+  Surface source = MakeSurface(2, 2);
+  source.Row(0)[0] = 1;
+  source.Row(0)[1] = 2;
+  source.Row(1)[0] = 3;
+  source.Row(1)[1] = 4;
+  Surface dest = MakeSurface(4, 4, 9);
+  StretchImage16(source.View(), {0, 0, 2, 2}, dest.View(), {-2, 0, 6, 4});  // 8 wide, 4 high
+  EXPECT_EQ(dest.pixels, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1, 2, 2,  //
+                                                     3, 3, 4, 4, 3, 3, 4, 4}));
+  Surface untouched = MakeSurface(4, 4, 9);
+  StretchImage16(source.View(), {0, 0, 3, 2}, untouched.View(), {0, 0, 4, 4});
+  StretchImage16(source.View(), {0, 0, 2, 2}, untouched.View(), {0, 0, 0, 4});
+  EXPECT_EQ(untouched.pixels, std::vector<std::uint16_t>(16, 9));
+}
+
+}  // namespace

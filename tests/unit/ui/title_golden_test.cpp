@@ -1,0 +1,82 @@
+// The title screen as the player sees it, rendered headless from the generated sheets and
+// compared byte for byte with tests/golden/title.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "audio/sound_effects.h"
+#include "core/app.h"
+#include "core/input.h"
+#include "platform/headless/headless_platform.h"
+#include "render/bitmap_file.h"
+#include "render/blender.h"
+#include "render/draw.h"
+#include "render/screenshot_file.h"
+#include "render/sheets.h"
+#include "render/surface.h"
+#include "settings/settings.h"
+#include "ui/title_screen.h"
+#include "ui/widgets.h"
+
+namespace {
+
+TEST(TitleGoldenTest, FrameMatchesTheFixture) {
+  const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
+  if (!std::filesystem::exists(dataDir + "150font.bmp") ||
+      !std::filesystem::exists(dataDir + "150block.bmp")) {
+    GTEST_SKIP() << "the generated sheets are not in " << dataDir;
+  }
+  platform::HeadlessPlatform headless;
+  platform::SetCurrent(&headless);
+  struct Restore {
+    ~Restore() {
+      DestroySurfaces();
+      platform::SetCurrent(nullptr);
+    }
+  } restore;
+  settings = Settings{};
+  ResetAppState();
+  ResetInput();
+  ResetWidgets();
+  ResetGameMode();
+  ResetSoundEffects();
+  ResetBlender();
+  CreateSurfaces(settings.wallpaperType);
+  ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
+  ASSERT_TRUE(LoadOtherSheets(dataDir));
+
+  // The reverse line shown, and the pointer resting on Normal Game with its chip help.
+  settings.entryCount = 25;
+  widgets.pointerX = 150;
+  widgets.pointerY = 115;
+  for (std::int32_t frame = 0; frame < 12; ++frame) {
+    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
+    SceneTitle();
+    WrapAdd(app.frameTick32, 1, 32, 0);
+  }
+  EXPECT_EQ(app.sceneId, scTitle);
+
+  const std::string fixture = std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/title.bmp";
+  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
+    ASSERT_TRUE(WriteScreenshotBmp(fixture, frameSurface.View()));
+  }
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(ReadWholeFile(fixture, expected)) << "missing fixture " << fixture;
+  const std::vector<std::uint8_t> actual = EncodeScreenshotBmp(frameSurface.View());
+  ASSERT_EQ(actual.size(), expected.size());
+  // Report the first differing frame pixel rather than a wall of bytes.
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      const std::size_t pixel = i < 54 ? 0 : (i - 54) / 3;
+      FAIL() << "frame differs from " << fixture << " at byte " << i << " (about frame pixel "
+             << pixel % 640 << ", " << 479 - pixel / 640 << ")";
+    }
+  }
+}
+
+}  // namespace

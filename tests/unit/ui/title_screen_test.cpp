@@ -1,0 +1,146 @@
+#include "ui/title_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ui_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TitleScreenTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    dir = fs::temp_directory_path() /
+          (std::string("pelmarix_title_") +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir / "music");
+    app.appDir = dir.string() + "/";
+    for (const char* track : {"title", "select"}) {
+      std::ofstream(app.appDir + "music/" + track + ".mid") << "x";
+    }
+    settings.bgmMode = 1;
+    headless.OpenAudio(0, 16);
+    soundEffects.ready = true;
+    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
+    app.sceneId = scTitle;
+    app.currentFps = 60;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    UiTest::TearDown();
+  }
+  void ClickAt(std::int32_t x, std::int32_t y) {
+    widgets.pointerX = x;
+    widgets.pointerY = y;
+    input.confirmHeld = true;
+    input.confirmRepeatCount = 0;
+    SceneTitle();
+  }
+
+  fs::path dir;
+};
+
+TEST_F(TitleScreenTest, NoticeLineIsThirtyTwoCharactersOfPlainText) {
+  EXPECT_EQ(kTitleNotice.size(), 32u);
+  for (char c : kTitleNotice) EXPECT_TRUE(c >= 32 && c < 127);
+  EXPECT_EQ(kTitleVersion, "Ver. 1.60d");
+}
+
+TEST_F(TitleScreenTest, ItemsActOnAClick) {
+  struct Case {
+    const char* name;
+    std::int32_t y;
+    std::uint8_t scene;
+    std::uint8_t mode;
+    bool enterSound;
+    const char* music;  // the track then playing; nullptr: silence
+    bool quits;
+  };
+  const Case cases[] = {
+      {"Normal Game", 112, scThemeSelect, modeNormalGame, true, "select", false},
+      {"Stage Select", 128, scThemeSelect, modeStageSelect, true, "select", false},
+      {"Record", 144, scThemeSelect, modeRecords, true, "select", false},
+      {"Option", 160, scOptions, modeNone, true, nullptr, false},
+      {"Quit Game", 176, scTitle, 99, false, "title", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    headless.Reset();
+    headless.OpenAudio(0, 16);
+    app.sceneId = scTitle;
+    app.quitRequested = false;
+    app.sceneTimer = 7;
+    gameMode = 99;
+    headless.PlayMusic(app.appDir + "music/title.mid");
+    ClickAt(200, c.y + 7);  // bottom-right corner of the item
+    EXPECT_EQ(app.sceneId, c.scene);
+    EXPECT_EQ(gameMode, c.mode);
+    EXPECT_EQ(app.quitRequested, c.quits);
+    if (c.enterSound) {
+      ASSERT_EQ(headless.record.plays.size(), 1u);
+      EXPECT_EQ(headless.record.plays[0].sample, 100 + sndEnter);
+      EXPECT_EQ(headless.record.plays[0].panCentibel, (200 - 160) * 2 * 2);  // heard at x 200
+    } else {
+      EXPECT_TRUE(headless.record.plays.empty());
+    }
+    if (c.music == nullptr) {
+      EXPECT_FALSE(headless.IsMusicPlaying());
+    } else {
+      EXPECT_TRUE(headless.IsMusicPlaying());
+      EXPECT_EQ(headless.CurrentMusic(), app.appDir + "music/" + c.music + ".mid");
+    }
+    if (c.y == 144) {
+      EXPECT_EQ(app.sceneTimer, 0);
+    }
+  }
+}
+
+TEST_F(TitleScreenTest, NothingHappensWithoutAButtonOrOffTheItems) {
+  widgets.pointerX = 150;
+  widgets.pointerY = 113;
+  SceneTitle();  // hovering only
+  ClickAt(111, 113);
+  ClickAt(216, 113);
+  ClickAt(150, 120);  // the gap between two items
+  EXPECT_EQ(app.sceneId, scTitle);
+  EXPECT_EQ(gameMode, modeNone);
+  EXPECT_FALSE(app.quitRequested);
+  EXPECT_TRUE(headless.record.plays.empty());
+}
+
+TEST_F(TitleScreenTest, EscapeEndsTheProgramEvenOverAnItem) {
+  input.escapeRequest = true;
+  ClickAt(150, 113);  // over Normal Game with the button down
+  EXPECT_TRUE(app.quitRequested);
+  EXPECT_FALSE(input.escapeRequest);
+  EXPECT_EQ(app.sceneId, scTitle);
+  EXPECT_EQ(gameMode, modeNone);
+  EXPECT_TRUE(headless.record.plays.empty());
+  EXPECT_EQ(input.confirmRepeatCount, 0);  // the items were not asked
+}
+
+TEST_F(TitleScreenTest, ReverseLineOnlyAfterTheTwentyFifthEntry) {
+  // Every glyph cell solid, so any drawn character shows.
+  ui_test::PaintSheet(fontSheet, {0, 0, 128, 48}, 0x07E0);
+  for (std::int32_t count : {24, 25, 26}) {
+    SCOPED_TRACE(count);
+    ClearFrame();
+    widgets.tileScroll = 0;
+    settings.entryCount = count;
+    SceneTitle();
+    // "You can play reverse stages!" spans cells 6..33 of row 11.
+    EXPECT_EQ(ui_test::FramePixel(8 * 6, 8 * 11) == 0x07E0, count == 25);
+    EXPECT_EQ(ui_test::FramePixel(8 * 33 + 7, 8 * 11 + 7) == 0x07E0, count == 25);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]
+//
+// Paints the five sprite sheets into OUT_GAME_DIR/data, and the sounds and music when the sound
+// generator is part of the build. The same sources always give the same bytes.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "sheets.h"
+
+#if __has_include("sound/sound_assets.h")
+#include "sound/sound_assets.h"
+#define ASSETGEN_HAS_SOUND 1
+#endif
+
+#ifndef ASSETGEN_ART_DIR
+#define ASSETGEN_ART_DIR "assets/art"
+#endif
+#ifndef ASSETGEN_FONT_MONO
+#define ASSETGEN_FONT_MONO "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
+#endif
+#ifndef ASSETGEN_FONT_SANS
+#define ASSETGEN_FONT_SANS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+
+namespace {
+
+bool WriteSheet(const std::string& dataDir, const char* name, const artgen::Canvas& canvas) {
+  const std::string path = dataDir + name;
+  if (!artgen::WriteFileAtomically(path, canvas.EncodeBmp())) {
+    std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string gameDir;
+  std::string artDir = ASSETGEN_ART_DIR;
+  std::string monoPath = ASSETGEN_FONT_MONO;
+  std::string sansPath = ASSETGEN_FONT_SANS;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if ((arg == "--art" || arg == "--font-mono" || arg == "--font-sans") && i + 1 < argc) {
+      std::string& target = arg == "--art" ? artDir : arg == "--font-mono" ? monoPath : sansPath;
+      target = argv[++i];
+    } else if (gameDir.empty() && !arg.starts_with("--")) {
+      gameDir = arg;
+    } else {
+      std::fprintf(stderr, "assetgen: unknown argument %s\n", arg.c_str());
+      return 2;
+    }
+  }
+  if (gameDir.empty()) {
+    std::fprintf(stderr, "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]\n");
+    return 2;
+  }
+  if (!gameDir.ends_with('/')) gameDir += '/';
+  const std::string dataDir = gameDir + "data/";
+  const std::string musicDir = gameDir + "music/";
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::filesystem::create_directories(musicDir, ec);
+
+  artgen::ArtSources art;
+  std::string error;
+  if (!artgen::LoadArtSources(artDir, art, error)) {
+    std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+    return 1;
+  }
+  const artgen::FontFace mono(monoPath);
+  const artgen::FontFace sans(sansPath);
+  if (!mono.Ok() || !sans.Ok()) {
+    std::fprintf(stderr, "assetgen: cannot open the fonts %s and %s (install fonts-dejavu-core)\n",
+                 monoPath.c_str(), sansPath.c_str());
+    return 1;
+  }
+  const artgen::Fonts fonts{mono, sans};
+
+  bool ok = WriteSheet(dataDir, "150font.bmp", artgen::PaintFontSheet(art, fonts));
+  ok = WriteSheet(dataDir, "150block.bmp", artgen::PaintBlockSheet(art, fonts)) && ok;
+  ok = WriteSheet(dataDir, "150gauge.bmp", artgen::PaintGaugeSheet(art, fonts)) && ok;
+  ok = WriteSheet(dataDir, "150eff.bmp", artgen::PaintEffectSheet(art, fonts)) && ok;
+  ok = WriteSheet(dataDir, "150hfont2.bmp", artgen::PaintHfontSheet(art, fonts)) && ok;
+#ifdef ASSETGEN_HAS_SOUND
+  if (GenerateSoundAssets(dataDir, musicDir) != 0) {
+    std::fprintf(stderr, "assetgen: sound generation failed\n");
+    ok = false;
+  }
+#endif
+  return ok ? 0 : 1;
+}
