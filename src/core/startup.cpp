@@ -31,10 +31,8 @@
 #include "data/records.h"
 #define PELMARIX_HAS_RECORDS 1
 #endif
-#if __has_include("game/state.h")
+#include "game/items.h"
 #include "game/state.h"
-#define PELMARIX_HAS_GAME_INIT 1
-#endif
 #if __has_include("ui/widgets.h")
 #include "ui/widgets.h"
 #define PELMARIX_HAS_WIDGETS 1
@@ -123,9 +121,8 @@ void DDDD1Init(const StartupOptions& options) {
   LoadSoundEffects(app.appDir);
   ComputePresentGeometry();
   ClampStartupSettings();
-#ifdef PELMARIX_HAS_GAME_INIT
   ResetGameState();
-#endif
+  itemSlotKeyHandler = SelectItemSlot;
 #ifdef PELMARIX_HAS_WIDGETS
   ResetWidgets();
 #endif

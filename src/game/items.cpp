@@ -39,6 +39,13 @@ void SelectItem() {
   }
 }
 
+void SelectItemSlot(std::int32_t slot) {
+  if (slot < 0 || slot >= kItemKinds) return;
+  game.selectedItem = slot;
+  game.itemSelectTimer = 1;
+  PlaySoundEffect(sndChoice, 160);
+}
+
 void UseItem() {
   if (!input.confirmHeld) return;
   input.confirmHeld = false;

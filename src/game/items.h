@@ -5,6 +5,8 @@
 
 // Right button steps the selection forward; the wheel steps it by one slot per frame.
 void SelectItem();
+// The item keys choose a slot directly (Z, X, C, V, B, N, M for 0..6).
+void SelectItemSlot(std::int32_t slot);
 // Spends the selected item when the confirm button was pressed.
 void UseItem();
 // Puts up to n free extra balls where the main ball is, flying in random directions.

@@ -153,7 +153,18 @@ void ForEachPair(const Area& a, Op op) {
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < vectors; ++i) {
+    std::int32_t i = 0;
+    for (; i + 2 <= vectors; i += 2) {  // two at a time: the kernels are long chains
+      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
+      const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
+      const PairVector d0 = LoadVector<PairVector>(dp);
+      const PairVector d1 = LoadVector<PairVector>(dp + 2 * kPairsPerVector);
+      const PairVector s0 = LoadVector<PairVector>(sp);
+      const PairVector s1 = LoadVector<PairVector>(sp + 2 * kPairsPerVector);
+      StoreVector(dp, op(d0, s0));
+      StoreVector(dp + 2 * kPairsPerVector, op(d1, s1));
+    }
+    for (; i < vectors; ++i) {
       std::uint16_t* dp = d + 2 * kPairsPerVector * i;
       const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
       StoreVector(dp, op(LoadVector<PairVector>(dp), LoadVector<PairVector>(sp)));
@@ -255,8 +266,8 @@ void DirectAlphaBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int
   if (!ClipBlend(dest, x, y, sourceRect, source, a)) return;
   const std::uint32_t mask = blender.MaskColor;
   WithAlphaStep(n, [&](auto step) {
-    constexpr std::int32_t kN = decltype(step)::value;
-    constexpr std::int32_t kM = 16 - kN;
+    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+    [[maybe_unused]] constexpr std::int32_t kM = 16 - kN;
     switch (type) {
       case blendAdd:
         ForEachPair(a, [](auto d, auto s) {

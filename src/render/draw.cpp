@@ -5,14 +5,10 @@
 
 #include "platform/platform.h"
 #include "render/blender.h"
-#include "render/vector_clones.h"
+#include "render/pixel_vector.h"
 #include "settings/settings.h"
 
 namespace {
-
-// Rows go through in blocks of a fixed size over restrict pointers, which the compiler
-// vectorises even at -O2; a keyed copy within one surface takes the plain loop.
-constexpr std::int32_t kBlock = 16;
 
 Rect Doubled(const Rect& r) { return {r.left * 2, r.top * 2, r.right * 2, r.bottom * 2}; }
 
@@ -85,23 +81,19 @@ bool ClipScaledCopy(std::int32_t width, std::int32_t height, Rect& dest, Rect& s
   return dest.left < dest.right && dest.top < dest.bottom;
 }
 
-PELMARIX_VECTOR_CLONES
 void FillSurfaceRect(Surface& dest, Rect rect, std::uint16_t pixel) {
   Rect source = rect;
   if (!ClipScaledCopy(dest.width, dest.height, rect, source)) return;
   const std::int32_t w = rect.right - rect.left;
-  const std::int32_t blocks = w / kBlock;
+  const std::int32_t vectors = w / kPixelsPerVector;
+  const PixelVector fill = PixelVector{} + pixel;
   for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
     std::uint16_t* row = dest.Row(y) + rect.left;
-    for (std::int32_t blk = 0; blk < blocks; ++blk) {
-      std::uint16_t* __restrict b = row + kBlock * blk;
-      for (std::int32_t k = 0; k < kBlock; ++k) b[k] = pixel;
-    }
-    for (std::int32_t i = blocks * kBlock; i < w; ++i) row[i] = pixel;
+    for (std::int32_t i = 0; i < vectors; ++i) StoreVector(row + kPixelsPerVector * i, fill);
+    for (std::int32_t i = vectors * kPixelsPerVector; i < w; ++i) row[i] = pixel;
   }
 }
 
-PELMARIX_VECTOR_CLONES
 void CopySurfaceRect(Surface& dest, const Surface& source, std::int32_t x, std::int32_t y,
                      Rect sourceRect, bool keyed) {
   if (!ClipUnscaledCopy(dest.width, dest.height, x, y, sourceRect)) return;
@@ -116,17 +108,20 @@ void CopySurfaceRect(Surface& dest, const Surface& source, std::int32_t x, std::
     }
     return;
   }
+  // Eight pixels a step; a keyed copy within one surface goes pixel by pixel in order.
   const std::uint16_t key = source.colorKey;
-  const std::int32_t blocks = &dest == &source ? 0 : w / kBlock;
+  const std::int32_t vectors = &dest == &source ? 0 : w / kPixelsPerVector;
   for (std::int32_t row = 0; row < h; ++row) {
     std::uint16_t* d = dest.Row(y + row) + x;
     const std::uint16_t* s = source.Row(sourceRect.top + row) + sourceRect.left;
-    for (std::int32_t blk = 0; blk < blocks; ++blk) {
-      std::uint16_t* __restrict db = d + kBlock * blk;
-      const std::uint16_t* __restrict sb = s + kBlock * blk;
-      for (std::int32_t k = 0; k < kBlock; ++k) db[k] = sb[k] == key ? db[k] : sb[k];
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      std::uint16_t* dp = d + kPixelsPerVector * i;
+      const PixelVector sv = LoadVector<PixelVector>(s + kPixelsPerVector * i);
+      StoreVector(dp, KeepWhere(EqualMask(sv, key), LoadVector<PixelVector>(dp), sv));
     }
-    for (std::int32_t i = blocks * kBlock; i < w; ++i) d[i] = s[i] == key ? d[i] : s[i];
+    for (std::int32_t i = vectors * kPixelsPerVector; i < w; ++i) {
+      d[i] = s[i] == key ? d[i] : s[i];
+    }
   }
 }
 

@@ -45,18 +45,15 @@ void Bomb(Canvas& c, double cx, double cy, double r, bool large) {
 
 void Pips(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
           std::int32_t count) {
-  // Dice-like layouts on a 3 x 3 grid of the face.
+  // Dice-like layouts on a 3 x 3 grid of the face, one pip per hit left.
   static constexpr std::int32_t kLayouts[6][9] = {
       {0}, {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
       {1, 0, 1, 0, 0, 0, 1, 0, 1},      {1, 0, 1, 0, 1, 0, 1, 0, 1}};
   for (std::int32_t k = 0; k < 9; ++k) {
     if (kLayouts[count][k] == 0) continue;
-    const std::int32_t px = x + (w - 2) * (k % 3) / 2 - 1 + 1;
-    const std::int32_t py = y + (h - 2) * (k / 3) / 2 - 1 + 1;
-    c.Set(px, py, Rgb{255, 255, 255});
-    c.Set(px + 1, py, Rgb{230, 236, 255});
-    c.Set(px, py + 1, Rgb{200, 210, 240});
-    c.Set(px + 1, py + 1, Rgb{120, 130, 170});
+    const double px = x + 1.5 + (w - 3) * (k % 3) / 2.0;
+    const double py = y + 1.5 + (h - 3) * (k / 3) / 2.0;
+    Sphere(c, px, py, 1.9, Rgb{255, 250, 230}, Rgb{30, 20, 40}, 0.6);
   }
 }
 
@@ -155,9 +152,9 @@ void PaintBlock(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
         Rivet(c, x + 2, y + h - 4, metal);
         Rivet(c, x + w - 4, y + h - 4, metal);
       } else {  // multi-hit block: dark crystal with one pip per hit
-        const Rgb stone = Mix(Rgb{70, 60, 120}, VariantColor(variant - 5), 70);
+        const Rgb stone = Mix(Rgb{64, 56, 110}, VariantColor(variant - 5), 60);
         BevelBox(c, x, y, w, h, stone, 1);
-        Pips(c, fx + 1, fy + 1, fw - 2, fh - 2, variant - 4);
+        Pips(c, fx, fy, fw, fh, variant - 4);
       }
       break;
   }
@@ -168,27 +165,39 @@ void FlashImage(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
   c.FillGradientV(x + 2, y + 2, w - 4, h - 4, Rgb{255, 255, 255}, Rgb{255, 250, 220});
 }
 
-// Cracks: dark fissures with a light lip, more of them the fewer hits are left.
+// Cracks: dark fissures with a light lip, branching from an impact point; more branches the
+// fewer hits are left.
 void Crack(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t kind, std::int32_t hitsLeft,
            std::int32_t severity) {
+  constexpr double kTwoPi = 6.28318530717958647692;
   Lcg rng{static_cast<std::uint32_t>(kind * 97 + hitsLeft * 13 + 5)};
-  for (std::int32_t s = 0; s < severity; ++s) {
-    std::int32_t px = 3 + rng.Below(10), py = 3 + rng.Below(10);
-    const std::int32_t steps = 4 + severity;
-    std::int32_t dx = rng.Below(3) - 1, dy = rng.Below(2) * 2 - 1;
-    if (dx == 0 && dy == 0) dx = 1;
-    for (std::int32_t k = 0; k < steps; ++k) {
-      if (px < 1 || py < 1 || px > 14 || py > 14) break;
-      c.Set(x + px, y + py, Rgb{24, 20, 26});
-      if (!c.Opaque(x + px + 1, y + py + 1) && px < 14 && py < 14)
-        c.Set(x + px + 1, y + py + 1, Rgb{236, 236, 244});
-      px += dx;
-      py += dy;
-      if (rng.Below(3) == 0) dx = std::clamp(dx + rng.Below(3) - 1, -1, 1);
-      if (rng.Below(3) == 0) dy = std::clamp(dy + rng.Below(3) - 1, -1, 1);
-      if (dx == 0 && dy == 0) dy = 1;
+  const double ox = 5.5 + rng.Below(5), oy = 5.5 + rng.Below(5);
+  const std::int32_t branches = 1 + severity;
+  const Rgb dark{20, 16, 24}, lip{240, 240, 250};
+  for (std::int32_t b = 0; b < branches; ++b) {
+    double angle = kTwoPi * b / branches + rng.Below(100) / 100.0;
+    double px = ox, py = oy;
+    const std::int32_t length = 4 + severity * 2 + rng.Below(3);
+    for (std::int32_t k = 0; k < length; ++k) {
+      angle += (rng.Below(60) - 30) / 100.0;
+      px += std::cos(angle);
+      py += std::sin(angle);
+      const std::int32_t ix = static_cast<std::int32_t>(px), iy = static_cast<std::int32_t>(py);
+      if (ix < 1 || iy < 1 || ix > 14 || iy > 14) break;
+      c.Set(x + ix, y + iy, dark);
+      // The first steps are wide, the tips thin.
+      if (k < length / 2) c.Set(x + ix + (std::abs(std::sin(angle)) > 0.7 ? 1 : 0),
+                                y + iy + (std::abs(std::sin(angle)) > 0.7 ? 0 : 1), dark);
     }
   }
+  // Light lips below and right of every fissure pixel.
+  for (std::int32_t j = 14; j >= 1; --j)
+    for (std::int32_t i = 14; i >= 1; --i)
+      if (c.Opaque(x + i - 1, y + j - 1) && !c.Opaque(x + i, y + j) &&
+          c.Get(x + i - 1, y + j - 1) == dark)
+        c.Set(x + i, y + j, lip);
+  // A chip knocked out at the impact point.
+  c.Set(x + static_cast<std::int32_t>(ox), y + static_cast<std::int32_t>(oy), Rgb{10, 8, 12});
 }
 
 void MenuTile(Canvas& c) {

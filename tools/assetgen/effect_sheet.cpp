@@ -12,28 +12,64 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Burst frame f: an expanding ring of light with eight rays, fading out.
+// Repeatable value noise in 0..1, smooth over `cell` pixels.
+double Noise(double x, double y, double cell, std::uint32_t seed) {
+  auto lattice = [seed](std::int32_t ix, std::int32_t iy) {
+    std::uint32_t h = static_cast<std::uint32_t>(ix) * 374761393u + static_cast<std::uint32_t>(iy) * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+  };
+  const double gx = x / cell, gy = y / cell;
+  const std::int32_t ix = static_cast<std::int32_t>(std::floor(gx));
+  const std::int32_t iy = static_cast<std::int32_t>(std::floor(gy));
+  double fx = gx - ix, fy = gy - iy;
+  fx = fx * fx * (3 - 2 * fx);
+  fy = fy * fy * (3 - 2 * fy);
+  const double a = lattice(ix, iy) + (lattice(ix + 1, iy) - lattice(ix, iy)) * fx;
+  const double b = lattice(ix, iy + 1) + (lattice(ix + 1, iy + 1) - lattice(ix, iy + 1)) * fx;
+  return a + (b - a) * fy;
+}
+
+// Burst frame f: a fireball that swells, hollows out into a ring of flame and burns away.
 void Burst(Canvas& c, std::int32_t f) {
   const std::int32_t x0 = 64 * f;
-  const double cx = x0 + 32, cy = 32;
-  const double radius = 5.0 + 3.3 * f;
-  const double fade = 1.0 - f / 8.5;
+  const double cx = 32, cy = 32;
+  const double outer = 9.0 + 2.6 * f;         // flame front
+  const double inner = f < 2 ? 0.0 : 2.6 * (f - 1.5);  // burnt-out middle
+  const double heat = 1.25 - f * 0.13;
   for (std::int32_t y = 0; y < 64; ++y)
     for (std::int32_t x = 0; x < 64; ++x) {
-      const double dx = x0 + x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
       const double d = std::sqrt(dx * dx + dy * dy);
-      // Ring, a core that burns out after the first frames, and rays.
-      const double ring = std::exp(-((d - radius) * (d - radius)) / (2.0 + f * 0.8));
-      const double core = f < 3 ? std::exp(-d * d / (18.0 - 5.0 * f)) : 0.0;
-      const double angle = std::atan2(dy, dx);
-      const double rayShape = std::pow(std::abs(std::cos(angle * 4.0)), 24.0);
-      const double rayLen = radius + 6.0;
-      const double ray = d < rayLen ? rayShape * (1.0 - d / rayLen) * 1.3 : 0.0;
-      const double v = std::min(1.0, (ring + core + ray) * fade);
-      if (v < 0.1 || d > 29.0) continue;
-      const Rgb hot = Mix(Rgb{255, 120, 20}, Rgb{255, 255, 220}, static_cast<std::int32_t>(v * 256));
-      AddLight(c, x0 + x, y, hot, static_cast<std::int32_t>(v * 256));
+      if (d > 29.0) continue;
+      const double turb = 0.65 * Noise(x, y, 6.0, 11 + f) + 0.35 * Noise(x, y, 3.0, 53 + f);
+      const double front = outer * (0.78 + 0.4 * turb);
+      if (d > front) continue;
+      double v = (1.0 - d / front) * 1.6;
+      if (inner > 0.0) v *= std::clamp((d - inner * (0.6 + 0.6 * turb)) / 4.0, 0.0, 1.0);
+      v = std::min(1.0, v * heat * (0.7 + 0.6 * turb));
+      if (v < 0.1) continue;
+      Rgb col;
+      if (v > 0.75)
+        col = Mix(Rgb{255, 230, 120}, Rgb{255, 255, 240}, static_cast<std::int32_t>((v - 0.75) * 1024));
+      else if (v > 0.4)
+        col = Mix(Rgb{250, 120, 20}, Rgb{255, 230, 120}, static_cast<std::int32_t>((v - 0.4) * 731));
+      else
+        col = Mix(Rgb{90, 20, 8}, Rgb{250, 120, 20}, static_cast<std::int32_t>((v - 0.1) * 853));
+      c.Set(x0 + x, y, col);
     }
+  // Sparks thrown ahead of the flame.
+  Lcg rng{static_cast<std::uint32_t>(31 + f)};
+  for (std::int32_t k = 0; f >= 1 && f <= 6 && k < 8; ++k) {
+    const double a = rng.Below(628) / 100.0;
+    const double rr = outer + 1.0 + rng.Below(4);
+    if (rr > 27.0) continue;
+    const std::int32_t sx = x0 + static_cast<std::int32_t>(cx + std::cos(a) * rr);
+    const std::int32_t sy = static_cast<std::int32_t>(cy + std::sin(a) * rr);
+    c.Set(sx, sy, Rgb{255, 250, 210});
+    AddLight(c, sx + 1, sy, Rgb{255, 150, 50}, 200);
+    AddLight(c, sx, sy + 1, Rgb{255, 150, 50}, 200);
+  }
 }
 
 void PaddleGun(Canvas& c, std::int32_t f) {
@@ -160,13 +196,13 @@ void Balls(Canvas& c) {
       if (d > 6.0 || d < 4.2) continue;
       c.Set(cellX(5) + x, y0 + y, d > 5.3 || d < 4.7 ? Rgb{70, 10, 70} : Rgb{255, 110, 255});
     }
-  static constexpr std::int32_t kTrail[3] = {256, 176, 104};
+  static constexpr std::int32_t kTrail[3] = {256, 200, 140};
   for (std::int32_t j = 0; j < 3; ++j) {
     const double r = 5.8 - j * 0.6;
-    Glow(c, cellX(6 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 150, 90}, kTrail[j] * 100 / 256),
-         Scale(Rgb{220, 30, 20}, kTrail[j] * 100 / 256), 14);
-    Glow(c, cellX(9 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 160, 220}, kTrail[j] * 100 / 256),
-         Scale(Rgb{200, 30, 120}, kTrail[j] * 100 / 256), 14);
+    Glow(c, cellX(6 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 200, 140}, kTrail[j] * 100 / 256),
+         Scale(Rgb{255, 60, 30}, kTrail[j] * 100 / 256), 14);
+    Glow(c, cellX(9 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 190, 240}, kTrail[j] * 100 / 256),
+         Scale(Rgb{230, 50, 160}, kTrail[j] * 100 / 256), 14);
   }
 }
 

@@ -211,18 +211,20 @@ TEST(Rankings, ANewResultTakesTheFirstPlaceItBeatsAndPushesTheRestDown) {
   ResetRecordTables();
   Ranking table = records.ngScoreTable;  // score 100, blocks k, long time
   for (std::int32_t k = 0; k < 10; ++k) table[static_cast<std::size_t>(k)].score = 1000 - 100 * k;
-  // Equal to place 4 on score, shorter time, not beating place 3: rank 3 (0-based).
-  const GameResult result{500, 2, 9, 1000};
+  // Equal to place 5 on score with a shorter time, not beating place 4: index 4.
+  const GameResult result{600, 2, 9, 1000};
   EXPECT_EQ(RankGame(rankScore, result, table), 4);
-  EXPECT_EQ(RankGame(rankScore, {600, 2, 9, 59999999}, table), 4) << "fewer blocks than place 5";
+  EXPECT_EQ(RankGame(rankScore, {600, 2, 3, 59999999}, table), 4) << "fewer blocks than place 5";
   EXPECT_EQ(RankGame(rankScore, {100, 0, 10, 59999999}, table), 10) << "equal on all keys";
   EXPECT_EQ(RankGame(rankScore, {5000, 16, 1, 1}, table), 0);
   InsertGameRecord(table, 4, "Newcomer", result);
   EXPECT_EQ(table[3].score, 700);
   EXPECT_EQ(RecordNameText(table[4].name), "Newcomer");
-  EXPECT_EQ(table[4].score, 500);
+  EXPECT_EQ(table[4].score, 600);
+  EXPECT_EQ(table[4].time, 1000);
   EXPECT_EQ(table[4].stage, 2);
-  EXPECT_EQ(table[5].score, 500);  // the old place 5
+  EXPECT_EQ(table[5].score, 600);  // the old place 5
+  EXPECT_EQ(table[5].time, 59999999);
   EXPECT_EQ(table[9].score, 200);  // the old place 10 dropped out
   // Two equal results: the newer one goes below the older.
   const std::int32_t again = RankGame(rankScore, result, table);
