@@ -3,8 +3,8 @@
 // own benchmark.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,8 +185,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (name == "BM_FrameMemcpy") base = t;
     }
     if (base <= 0) return;
-    std::printf("\n%-36s %10s\n", "case (one 640x480 frame)", "x memcpy");
-    for (const auto& [name, t] : times_) std::printf("%-36s %10.2f\n", name.c_str(), t / base);
+    std::printf("\n%-36s %12s %10s\n", "case (one 640x480 frame)", "fastest", "x memcpy");
+    for (const auto& [name, t] : times_) {
+      std::printf("%-36s %9.1f us %10.2f\n", name.c_str(), t / 1000.0, t / base);
+    }
   }
 
  private:

@@ -16,24 +16,9 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#if __has_include("game/game_commands.h")
+#include "game/autoplay.h"
 #include "game/game_commands.h"
-#define PELMARIX_HAS_GAME_COMMANDS 1
-#endif
 
-namespace {
-
-bool StartCommandLinePlay(const std::string& theme, std::int32_t stage) {
-#ifdef PELMARIX_HAS_GAME_COMMANDS
-  return StartCommandLineGame(theme, stage);
-#else
-  (void)stage;
-  std::fprintf(stderr, "pelmarix: cannot start %s: game play is not built in\n", theme.c_str());
-  return false;
-#endif
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -60,6 +45,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (cl.autoplay) SetAutoplay(AutoplayStep);
   if (!cl.inputScriptPath.empty() && !LoadInputScript(cl.inputScriptPath, error)) {
     std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
     return 2;
@@ -110,7 +96,7 @@ int main(int argc, char** argv) {
         RequestTermination();
       }
     }
-    if (!cl.playTheme.empty() && !StartCommandLinePlay(cl.playTheme, cl.playStage)) {
+    if (!cl.playTheme.empty() && !StartCommandLineGame(cl.playTheme, cl.playStage)) {
       exitCode = 2;
       RequestTermination();
     }

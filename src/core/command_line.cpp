@@ -25,6 +25,7 @@ const char* CommandLineHelp() {
          "  --record FILE         record the game for replay\n"
          "  --replay FILE         play a recording back; fails at the first frame that differs\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
+         "  --autoplay            the computer plays (for recording test games)\n"
          "  --help                show this text\n";
 }
 
@@ -44,6 +45,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.help = true;
     } else if (a == "--headless") {
       out.headless = true;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--seed") {
@@ -97,6 +100,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       error = "unknown option " + a;
       return false;
     }
+  }
+  if (out.autoplay && !out.replayPath.empty()) {
+    error = "--autoplay and --replay cannot be used together";
+    return false;
   }
   if (!out.recordPath.empty() && !out.replayPath.empty()) {
     error = "--record and --replay cannot be used together";

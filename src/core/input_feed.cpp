@@ -22,7 +22,7 @@ struct FrameRecord {
   bool mouseRead = false;
   std::vector<Key> keys;
   bool keysRead = false;
-  std::int32_t fps = 0;
+  std::int32_t fps = -1;  // -1: as the frame before
   std::uint64_t hash = 0;
   bool hasHash = false;
 };
@@ -47,10 +47,14 @@ struct InputFeedState {
   std::uint64_t replayLastFrame = 0;
   std::int64_t mismatchFrame = -1;
   bool waitEventsDelivered = false;
+  std::int32_t replayFps = 0;
   // --record
   bool recording = false;
+  std::int32_t recordedFps = 0;
   std::string recordPath;
   std::string recordText;
+  // --autoplay
+  AutoplayHook autoplay = nullptr;
   // current frame
   std::uint64_t frame = 0;
 };
@@ -168,6 +172,8 @@ const FrameRecord* CurrentReplayFrame() {
 }  // namespace
 
 void ResetInputFeed() { feed = InputFeedState{}; }
+
+void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
 
 Key KeyFromName(const std::string& name) {
   const std::string wanted = Lower(name);
@@ -379,10 +385,30 @@ void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
     }
     return;
   }
+  std::vector<ScriptAction> autoActions;
+  if (feed.autoplay != nullptr) {
+    const AutoplayInput in = feed.autoplay(frame);
+    ScriptAction a;
+    a.kind = ScriptAction::move;
+    a.a = in.dx;
+    autoActions.push_back(a);
+    auto button = [&autoActions](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
+      if (!on) return;
+      ScriptAction e;
+      e.kind = kind;
+      e.button = b;
+      autoActions.push_back(e);
+    };
+    button(in.pressLeft, ScriptAction::press, platform::MouseButton::left);
+    button(in.releaseLeft, ScriptAction::release, platform::MouseButton::left);
+    button(in.pressRight, ScriptAction::press, platform::MouseButton::right);
+    button(in.releaseRight, ScriptAction::release, platform::MouseButton::right);
+  }
   auto it = feed.script.find(frame);
-  if (it == feed.script.end()) return;
+  if (it == feed.script.end() && autoActions.empty()) return;
+  if (it != feed.script.end()) autoActions.insert(autoActions.end(), it->second.begin(), it->second.end());
   RecordingSink out(sink, 's');
-  for (const ScriptAction& a : it->second) {
+  for (const ScriptAction& a : autoActions) {
     switch (a.kind) {
       case ScriptAction::move:
         feed.scriptMouse.dx += a.a;
@@ -450,14 +476,17 @@ bool ReadMouseDevice(platform::MouseState& state) {
   }
   ok = platform::Current().ReadMouse(state);
   if (!ok) state = MouseState{};
-  if (!feed.script.empty()) {
+  if (!feed.script.empty() || feed.autoplay != nullptr) {
     state.dx += feed.scriptMouse.dx;
     state.dy += feed.scriptMouse.dy;
     state.dz += feed.scriptMouse.dz;
     for (std::size_t i = 0; i < 4; ++i) state.buttons[i] = state.buttons[i] || feed.scriptMouse.buttons[i];
     ok = true;
   }
-  if (feed.recording && ok) {
+  // A still mouse reads the same as an unread one, so only motion and held buttons are written.
+  const bool moved = state.dx != 0 || state.dy != 0 || state.dz != 0 || state.buttons[0] ||
+                     state.buttons[1] || state.buttons[2] || state.buttons[3];
+  if (feed.recording && ok && moved) {
     char line[128];
     std::snprintf(line, sizeof line, "%llu mouse %d %d %d %d%d%d%d\n",
                   static_cast<unsigned long long>(feed.frame), state.dx, state.dy, state.dz,
@@ -482,11 +511,11 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
     ok = true;
   }
   if (feed.recording && ok) {
-    std::string line = std::to_string(feed.frame) + " keys";
+    std::string line;
     for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
       if (held[i]) line += " " + std::to_string(i);
     }
-    feed.recordText += line + "\n";
+    if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
   }
   return ok;
 }
@@ -494,10 +523,13 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
 std::int32_t FeedFps(std::int32_t measured) {
   if (feed.replaying) {
     const FrameRecord* rec = CurrentReplayFrame();
-    return rec ? rec->fps : measured;
+    if (rec != nullptr && rec->fps >= 0) feed.replayFps = rec->fps;
+    return feed.replayFps;
   }
-  if (feed.recording) {
+  // Only changes are written; a replay holds the last value.
+  if (feed.recording && measured != feed.recordedFps) {
     feed.recordText += std::to_string(feed.frame) + " fps " + std::to_string(measured) + "\n";
+    feed.recordedFps = measured;
   }
   return measured;
 }

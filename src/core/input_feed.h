@@ -49,6 +49,17 @@ std::uint64_t ReplayLastFrame();
 // First frame whose hash differed, or -1.
 std::int64_t ReplayMismatchFrame();
 
+// Computer play for recording test games (--autoplay): what the mouse does this frame.
+struct AutoplayInput {
+  std::int32_t dx = 0;
+  bool pressLeft = false;
+  bool releaseLeft = false;
+  bool pressRight = false;
+  bool releaseRight = false;
+};
+using AutoplayHook = AutoplayInput (*)(std::uint64_t frame);
+void SetAutoplay(AutoplayHook hook);
+
 void ResetInputFeed();
 
 // Parses a key name of the script (SDL names: "A", "Space", "Return", "Escape", "Left",

@@ -206,20 +206,27 @@ void LoadRecords(const std::string& themeFileName) {
   }
   std::array<std::uint8_t, kRecordFileSize> bytes{};
   file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const bool complete = static_cast<std::size_t>(file.gcount()) == bytes.size();
+  const auto got = static_cast<std::size_t>(file.gcount());
   file.close();
-  if (!complete) {
+  if (!ReadRecordBytes(std::span<const std::uint8_t>(bytes.data(), got))) {
+    SaveRecords(themeFileName);
+  }
+}
+
+bool ReadRecordBytes(std::span<const std::uint8_t> bytes) {
+  // A longer file is read only as far as the block goes.
+  if (bytes.size() < kRecordFileSize) {
     ResetGameRecords();
     ResetStageRecords();
-    SaveRecords(themeFileName);
-    return;
+    return false;
   }
-  records = DecodeRecordBlock(bytes);
+  records = DecodeRecordBlock(bytes.first<kRecordFileSize>());
   if (RecordCheckWord(records) != records.checkWord) {
     ResetStageRecords();
     ResetGameRecords();
-    SaveRecords(themeFileName);
+    return false;
   }
+  return true;
 }
 
 bool SaveRecords(const std::string& themeFileName) {

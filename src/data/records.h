@@ -56,6 +56,9 @@ void ResetStageRecords();
 // Reads the record file of the theme for the current easyMode and reverseMode; a missing, short
 // or tampered file is replaced by the defaults and written anew.
 void LoadRecords(const std::string& themeFileName);
+// The reading half of LoadRecords: takes the block from the bytes of a record file; false (with
+// the tables reset to the defaults) when they are short or their check word does not match.
+bool ReadRecordBytes(std::span<const std::uint8_t> bytes);
 // Writes the record file safely (a temporary file renamed over the old one). On failure the
 // player sees a message, the old file stays as it was and the tables keep their values.
 bool SaveRecords(const std::string& themeFileName);

@@ -81,40 +81,42 @@ bool LoadTheme(const std::string& fileName) {
   }
   const std::string tempPath = stageDir + kTempStageFile;
   WriteTempFile(tempPath, member);
-  if (member.size() < kStageHeaderSize) {
-    RemoveFile(tempPath);
-    return false;
-  }
+  const StageMemberCheck check = CheckStageMember(member);
+  // An unknown version deliberately leaves the temporary file behind, as earlier releases did.
+  if (check != smUnknownVersion) RemoveFile(tempPath);
+  if (check != smAccepted) return false;
+  ReadStageMember(member, themes.stageData);
+  return true;
+}
+
+StageMemberCheck CheckStageMember(std::span<const std::uint8_t> member) {
+  if (member.size() < kStageHeaderSize) return smTooShort;
   const StageHeaderFields header = DecodeStageHeader(member.data());
-  if (!IsStageSignature(header.signature)) {
-    RemoveFile(tempPath);
-    return false;
-  }
+  if (!IsStageSignature(header.signature)) return smBadSignature;
   const bool oldVersion = header.version == kStageVersionX || header.version == kStageVersionY;
-  if (!oldVersion && header.version != kStageVersionZ) {
-    return false;  // deliberately leaves the temporary file behind, as earlier releases did
-  }
-  RemoveFile(tempPath);
+  if (!oldVersion && header.version != kStageVersionZ) return smUnknownVersion;
   // A short member or a stage count beyond the sixteen slots would send the game past the data.
-  if (member.size() < kStageFileSize || header.lastStage < 0 ||
-      header.lastStage >= kStageCount) {
-    return false;
-  }
-  std::copy_n(member.begin(), kStageFileSize, themes.stageData.begin());
-  if (oldVersion) {
+  if (member.size() < kStageFileSize) return smTooShort;
+  if (header.lastStage < 0 || header.lastStage >= kStageCount) return smBadStageCount;
+  return smAccepted;
+}
+
+void ReadStageMember(std::span<const std::uint8_t> member, StageImage& image) {
+  std::copy_n(member.begin(), kStageFileSize, image.begin());
+  const std::int32_t version = ReadI32(image, kStageVersionOffset);
+  if (version == kStageVersionX || version == kStageVersionY) {
     // Older files only know the five-hit block.
     for (std::int32_t s = 0; s < kStageCount; ++s) {
       for (std::int32_t c = 0; c < kStageSide; ++c) {
         for (std::int32_t r = 0; r < kStageSide; ++r) {
-          if (StageCell(themes.stageData, stageLayerType, s, c, r) == kCellHard) {
-            SetStageCell(themes.stageData, stageLayerVariant, s, c, r, 9);
+          if (StageCell(image, stageLayerType, s, c, r) == kCellHard) {
+            SetStageCell(image, stageLayerVariant, s, c, r, 9);
           }
         }
       }
     }
   }
-  SanitizeStageImage(themes.stageData);
-  return true;
+  SanitizeStageImage(image);
 }
 
 std::int32_t CompareThemeTitles(const std::string& a, const std::string& b) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ inline std::int32_t ThemeCount() { return themes.themeLast + 1; }
 // wrong extension, an archive that cannot be read, a short member, a wrong signature or an
 // unknown version. Uses appDir + "stage/tempstg.tmp" on the way.
 bool LoadTheme(const std::string& fileName);
+
+// The checks LoadTheme makes on an extracted stage member, in its order.
+enum StageMemberCheck : std::int32_t {
+  smAccepted = 0,
+  smTooShort,
+  smBadSignature,
+  smUnknownVersion,
+  smBadStageCount,
+};
+StageMemberCheck CheckStageMember(std::span<const std::uint8_t> member);
+// Copies an accepted member into image: versions x and y get the five-hit type-9 block, and
+// every cell is made safe (SanitizeStageImage).
+void ReadStageMember(std::span<const std::uint8_t> member, StageImage& image);
 
 // The first 60 bytes of a stage file; false when it is shorter or cannot be opened.
 bool ReadStageHeader(const std::string& path, StageHeader& header);

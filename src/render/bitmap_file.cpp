@@ -143,8 +143,8 @@ std::uint32_t PaletteColor(std::span<const std::uint8_t> b, const BitmapInfo& in
                            std::uint32_t index) {
   if (index >= info.paletteCount) return 0;  // an index past the palette shows black
   const std::size_t at = info.paletteOffset + index * info.paletteEntrySize;
-  return (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         b[at];
+  return (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 1]) << 8) | b[at];
 }
 
 // Picture row y (0 = top), its first `count` pixels as 0x00RRGGBB.
@@ -204,8 +204,8 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& pictu
   if (!ParseBitmap(file, info)) return false;
   picture.width = info.width;
   picture.height = info.height;
-  picture.pixels.assign(static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height),
-                        0);
+  picture.pixels.assign(
+      static_cast<std::size_t>(info.width) * static_cast<std::size_t>(info.height), 0);
   for (std::int32_t y = 0; y < info.height; ++y) {
     std::uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * info.width;
     DecodeRow(file, info, y, out, info.width);

@@ -61,22 +61,53 @@ inline T Scale(T v) {
 template <class F>
 void WithAlphaStep(std::int32_t n, F f) {
   switch (n) {
-    case 1: f(std::integral_constant<std::int32_t, 1>{}); break;
-    case 2: f(std::integral_constant<std::int32_t, 2>{}); break;
-    case 3: f(std::integral_constant<std::int32_t, 3>{}); break;
-    case 4: f(std::integral_constant<std::int32_t, 4>{}); break;
-    case 5: f(std::integral_constant<std::int32_t, 5>{}); break;
-    case 6: f(std::integral_constant<std::int32_t, 6>{}); break;
-    case 7: f(std::integral_constant<std::int32_t, 7>{}); break;
-    case 8: f(std::integral_constant<std::int32_t, 8>{}); break;
-    case 9: f(std::integral_constant<std::int32_t, 9>{}); break;
-    case 10: f(std::integral_constant<std::int32_t, 10>{}); break;
-    case 11: f(std::integral_constant<std::int32_t, 11>{}); break;
-    case 12: f(std::integral_constant<std::int32_t, 12>{}); break;
-    case 13: f(std::integral_constant<std::int32_t, 13>{}); break;
-    case 14: f(std::integral_constant<std::int32_t, 14>{}); break;
-    case 15: f(std::integral_constant<std::int32_t, 15>{}); break;
-    default: break;
+    case 1:
+      f(std::integral_constant<std::int32_t, 1>{});
+      break;
+    case 2:
+      f(std::integral_constant<std::int32_t, 2>{});
+      break;
+    case 3:
+      f(std::integral_constant<std::int32_t, 3>{});
+      break;
+    case 4:
+      f(std::integral_constant<std::int32_t, 4>{});
+      break;
+    case 5:
+      f(std::integral_constant<std::int32_t, 5>{});
+      break;
+    case 6:
+      f(std::integral_constant<std::int32_t, 6>{});
+      break;
+    case 7:
+      f(std::integral_constant<std::int32_t, 7>{});
+      break;
+    case 8:
+      f(std::integral_constant<std::int32_t, 8>{});
+      break;
+    case 9:
+      f(std::integral_constant<std::int32_t, 9>{});
+      break;
+    case 10:
+      f(std::integral_constant<std::int32_t, 10>{});
+      break;
+    case 11:
+      f(std::integral_constant<std::int32_t, 11>{});
+      break;
+    case 12:
+      f(std::integral_constant<std::int32_t, 12>{});
+      break;
+    case 13:
+      f(std::integral_constant<std::int32_t, 13>{});
+      break;
+    case 14:
+      f(std::integral_constant<std::int32_t, 14>{});
+      break;
+    case 15:
+      f(std::integral_constant<std::int32_t, 15>{});
+      break;
+    default:
+      break;
   }
 }
 
@@ -153,25 +184,14 @@ void ForEachPair(const Area& a, Op op) {
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    std::int32_t i = 0;
-    for (; i + 2 <= vectors; i += 2) {  // two at a time: the kernels are long chains
-      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
-      const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
-      const PairVector d0 = LoadVector<PairVector>(dp);
-      const PairVector d1 = LoadVector<PairVector>(dp + 2 * kPairsPerVector);
-      const PairVector s0 = LoadVector<PairVector>(sp);
-      const PairVector s1 = LoadVector<PairVector>(sp + 2 * kPairsPerVector);
-      StoreVector(dp, op(d0, s0));
-      StoreVector(dp + 2 * kPairsPerVector, op(d1, s1));
-    }
-    for (; i < vectors; ++i) {
+    for (std::int32_t i = 0; i < vectors; ++i) {
       std::uint16_t* dp = d + 2 * kPairsPerVector * i;
       const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
       StoreVector(dp, op(LoadVector<PairVector>(dp), LoadVector<PairVector>(sp)));
     }
     for (std::int32_t i = vectors * kPairsPerVector; i < pairs; ++i) {
-      StoreVector(d + 2 * i, op(LoadVector<std::uint32_t>(d + 2 * i),
-                                LoadVector<std::uint32_t>(s + 2 * i)));
+      StoreVector(d + 2 * i,
+                  op(LoadVector<std::uint32_t>(d + 2 * i), LoadVector<std::uint32_t>(s + 2 * i)));
     }
     d += a.destPitch;
     s += a.sourcePitch;
@@ -250,9 +270,8 @@ void DirectBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t 
       break;
     }
     case blendSub:
-      ForEachPair(a, [](auto d, auto s) {
-        return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s));
-      });
+      ForEachPair(
+          a, [](auto d, auto s) { return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s)); });
       break;
   }
 }
@@ -311,8 +330,8 @@ void DirectBlendRect(PixelView16 dest, const Rect& rect, std::int32_t type, std:
   }
 }
 
-void Blend(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t type,
-           const Rect& sourceRect, const Surface& source) {
+void Blend(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t type, const Rect& sourceRect,
+           const Surface& source) {
   DirectBlend(dest.View(), x, y, type, sourceRect, source.View());
 }
 

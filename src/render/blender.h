@@ -33,8 +33,8 @@ std::uint16_t PixelFromColor24(std::uint32_t rgb);
 void DirectBlend(platform::PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t type,
                  const platform::Rect& sourceRect, platform::ConstPixelView16 source);
 // Blend with alpha 0..255, of which only alpha / 16 counts; 0..15 draws nothing.
-void DirectAlphaBlend(platform::PixelView16 dest, std::int32_t x, std::int32_t y,
-                      std::int32_t type, std::int32_t alpha, const platform::Rect& sourceRect,
+void DirectAlphaBlend(platform::PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t type,
+                      std::int32_t alpha, const platform::Rect& sourceRect,
                       platform::ConstPixelView16 source);
 // Blends the colour 0xRRGGBB into rect.
 void DirectBlendRect(platform::PixelView16 dest, const platform::Rect& rect, std::int32_t type,

@@ -36,8 +36,8 @@ bool ClipScaledAxis(std::int32_t clipLo, std::int32_t clipHi, std::int32_t& lo, 
     hi = clipHi;
   }
   if (lo < clipLo) {
-    srcLo =
-        static_cast<std::int32_t>(srcHiBefore - s * (static_cast<std::int64_t>(hiBefore) - clipLo) / d);
+    srcLo = static_cast<std::int32_t>(srcHiBefore -
+                                      s * (static_cast<std::int64_t>(hiBefore) - clipLo) / d);
     lo = clipLo;
   }
   return true;
@@ -138,9 +138,17 @@ void StretchSurfaceRect(Surface& dest, const Surface& source, Rect sourceRect, R
     const std::uint16_t* s =
         source.Row(static_cast<std::int32_t>(sourceRect.top + j * sh / dh)) + sourceRect.left;
     std::uint16_t* d = dest.Row(static_cast<std::int32_t>(destRect.top + j)) + destRect.left;
+    // Source column i * sw / dw, stepped without a division per pixel.
+    std::int64_t column = 0;
+    std::int64_t rest = 0;
     for (std::int64_t i = 0; i < dw; ++i) {
-      const std::uint16_t p = s[i * sw / dw];
+      const std::uint16_t p = s[column];
       if (!keyed || p != key) d[i] = p;
+      rest += sw;
+      while (rest >= dw) {
+        rest -= dw;
+        ++column;
+      }
     }
   }
 }
@@ -191,11 +199,9 @@ void DirectBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y, std::int3
   DirectBlend(dest.View(), x * 2, y * 2, blendType, Doubled(sourceRect), source.View());
 }
 
-void DirectAlphaBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y,
-                             std::int32_t blendType, std::int32_t alpha, Rect sourceRect,
-                             const Surface& source) {
-  DirectAlphaBlend(dest.View(), x * 2, y * 2, blendType, alpha, Doubled(sourceRect),
-                   source.View());
+void DirectAlphaBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t blendType,
+                             std::int32_t alpha, Rect sourceRect, const Surface& source) {
+  DirectAlphaBlend(dest.View(), x * 2, y * 2, blendType, alpha, Doubled(sourceRect), source.View());
 }
 
 void DirectBlendRectWrapper(Surface& dest, Rect rect, std::int32_t blendType, std::uint32_t rgb) {

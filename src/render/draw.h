@@ -20,9 +20,8 @@ void AlphaBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y, const Surf
 void BlendRectWrapper(Surface& dest, Rect rect, std::int32_t blendType, std::uint32_t rgb);
 void DirectBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t blendType,
                         Rect sourceRect, const Surface& source);
-void DirectAlphaBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y,
-                             std::int32_t blendType, std::int32_t alpha, Rect sourceRect,
-                             const Surface& source);
+void DirectAlphaBlendWrapper(Surface& dest, std::int32_t x, std::int32_t y, std::int32_t blendType,
+                             std::int32_t alpha, Rect sourceRect, const Surface& source);
 void DirectBlendRectWrapper(Surface& dest, Rect rect, std::int32_t blendType, std::uint32_t rgb);
 
 // To the back buffer of the display (the frame is the source), no key.

@@ -6,8 +6,9 @@
 
 // The seven surfaces, empty; the wallpaper surface's size follows WallpaperType.
 void CreateSurfaces(std::int32_t wallpaperType);
-// Loads the font sheet from path (data/150font.bmp); the font key (its pixel (0,0)) becomes the key of the font
-// sheet and of the frame. False when the file is missing or no bitmap (the sheet stays blank).
+// Loads the font sheet from path (data/150font.bmp); the font key (its pixel (0,0)) becomes the key
+// of the font sheet and of the frame. False when the file is missing or no bitmap (the sheet stays
+// blank).
 bool LoadFontSheet(const std::string& path);
 // The loading picture in the frame; the caller presents it.
 void DrawLoadingPicture();

@@ -89,7 +89,9 @@ constexpr Rect BlockFlashRect(BlockShape shape) {
   return {128, 168, 136, 176};
 }
 // Crack overlay of kind k with h hits left.
-constexpr Rect CrackRect(std::int32_t k, std::int32_t h) { return CellAt(120 - 8 * h, 160 + 8 * k, 8, 8); }
+constexpr Rect CrackRect(std::int32_t k, std::int32_t h) {
+  return CellAt(120 - 8 * h, 160 + 8 * k, 8, 8);
+}
 constexpr Rect kMenuTileRect = {160, 120, 200, 160};
 constexpr Rect kTitleLogoRect = {120, 176, 256, 240};
 
@@ -155,7 +157,9 @@ constexpr std::int32_t kMaskSampleY = 4;
 // ---- hfont sheet ----
 
 // Large digit d in colour phase r (0..2).
-constexpr Rect LargeDigitRect(std::int32_t d, std::int32_t r) { return CellAt(16 * d, 16 * r, 16, 16); }
+constexpr Rect LargeDigitRect(std::int32_t d, std::int32_t r) {
+  return CellAt(16 * d, 16 * r, 16, 16);
+}
 constexpr Rect kItemStockBannerRect = {0, 48, 136, 60};
 constexpr std::array<Rect, 2> kResultCaptionRects = {{{0, 64, 80, 80}, {0, 80, 96, 96}}};
 constexpr Rect kMissCaptionRect = {80, 64, 160, 80};

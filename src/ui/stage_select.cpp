@@ -81,8 +81,7 @@ void DrawLayout(const TImportFile* theme) {
   DrawText("Stage : ", 4, 22);
   if (theme != nullptr) {
     char stageText[32];
-    std::snprintf(stageText, sizeof stageText, "%d/%d", game.stageIndex + 1,
-                  theme->lastStage + 1);
+    std::snprintf(stageText, sizeof stageText, "%d/%d", game.stageIndex + 1, theme->lastStage + 1);
     DrawTextRight(stageText, 17, 22);
   }
   DrawText("}Prev", 4, 24);

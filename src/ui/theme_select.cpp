@@ -126,8 +126,7 @@ std::string_view FormatThemeRow(const TImportFile& entry,
                                 std::array<char, kThemeRowBufferSize>& buffer) {
   // The fields pad to their widths but never cut a longer title.
   const int written = std::snprintf(buffer.data(), buffer.size(), "%-16s/%2d %-16s",
-                                    entry.title.c_str(), entry.lastStage + 1,
-                                    entry.author.c_str());
+                                    entry.title.c_str(), entry.lastStage + 1, entry.author.c_str());
   if (written < 0) return {};
   const std::size_t size = std::min(static_cast<std::size_t>(written), buffer.size() - 1);
   return ToCellText({buffer.data(), size}, buffer);

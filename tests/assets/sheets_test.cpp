@@ -21,7 +21,8 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path) {
 }
 
 std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
@@ -54,7 +55,8 @@ Sheet LoadSheet(const std::string& name) {
   for (std::int32_t y = 0; y < s.height; ++y) {
     const std::size_t row = offset + rowBytes * (s.height - 1 - y);
     for (std::int32_t x = 0; x < s.width; ++x) {
-      const std::uint8_t blue = b[row + 3 * x], green = b[row + 3 * x + 1], red = b[row + 3 * x + 2];
+      const std::uint8_t blue = b[row + 3 * x], green = b[row + 3 * x + 1],
+                         red = b[row + 3 * x + 2];
       s.pixels[static_cast<std::size_t>(y) * s.width + x] =
           static_cast<std::uint16_t>(((red >> 3) << 11) | ((green >> 2) << 5) | (blue >> 3));
     }
@@ -325,15 +327,19 @@ TEST(SheetCells, EffectSheetSpritesAreKeyedOnBlack) {
       {"side walls", kEffect, 192, 56, 16, 128, kSolid},
       {"guide marker centre", kEffect, 78 + 2, 44, 2, 2, kEmpty},
   };
-  for (std::int32_t f = 0; f < 8; ++f) cells.push_back({"spark burst", kEffect, 32 * f, 0, 32, 32, kCorners});
+  for (std::int32_t f = 0; f < 8; ++f)
+    cells.push_back({"spark burst", kEffect, 32 * f, 0, 32, 32, kCorners});
   for (std::int32_t f = 0; f < 4; ++f) {
     cells.push_back({"paddle gun", kEffect, 0, 32 + 4 * f, 8, 4, kNoHoles});
     cells.push_back({"coin", kEffect, 96 + 8 * f, 32, 8, 8, kCorners});
     cells.push_back({"coin face", kEffect, 96 + 8 * f, 32, 8, 8, kNoHoles});
   }
-  for (std::int32_t f = 0; f < 5; ++f) cells.push_back({"muzzle flash", kEffect, 48 + 6 * f, 32, 6, 8, kPainted});
-  for (std::int32_t i = 0; i < 12; ++i) cells.push_back({"ball cell", kEffect, 48 + 6 * i, 42, 6, 6, kCorners});
-  for (std::int32_t i : {0, 1, 2, 3, 4}) cells.push_back({"ball", kEffect, 48 + 6 * i, 42, 6, 6, kNoHoles});
+  for (std::int32_t f = 0; f < 5; ++f)
+    cells.push_back({"muzzle flash", kEffect, 48 + 6 * f, 32, 6, 8, kPainted});
+  for (std::int32_t i = 0; i < 12; ++i)
+    cells.push_back({"ball cell", kEffect, 48 + 6 * i, 42, 6, 6, kCorners});
+  for (std::int32_t i : {0, 1, 2, 3, 4})
+    cells.push_back({"ball", kEffect, 48 + 6 * i, 42, 6, 6, kNoHoles});
   for (std::int32_t a = 1; a <= 16; ++a)
     for (std::int32_t top : {32, 35, 40, 43})
       cells.push_back({"spark particle", kEffect, 157 + 3 * a, top, 3, 3, kPainted});

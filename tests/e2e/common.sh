@@ -55,4 +55,6 @@ wait_for_window() {
 }
 
 export SDL_AUDIODRIVER=dummy
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
+# is checked for leaks (by the unit tests).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -42,7 +42,8 @@ bool LoadArtSources(const std::string& folder, ArtSources& out, std::string& err
   std::error_code ec;
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".txt") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".txt")
+      files.push_back(entry.path());
   if (ec) {
     error = "cannot list " + folder;
     return false;

@@ -46,14 +46,17 @@ void Bomb(Canvas& c, double cx, double cy, double r, bool large) {
 void Pips(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
           std::int32_t count) {
   // Dice-like layouts on a 3 x 3 grid of the face, one pip per hit left.
-  static constexpr std::int32_t kLayouts[6][9] = {
-      {0}, {0, 0, 0, 0, 1, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 1, 0, 0, 0, 1},
-      {1, 0, 1, 0, 0, 0, 1, 0, 1},      {1, 0, 1, 0, 1, 0, 1, 0, 1}};
+  static constexpr std::int32_t kLayouts[6][9] = {{0},
+                                                  {0, 0, 0, 0, 1, 0, 0, 0, 0},
+                                                  {1, 0, 0, 0, 0, 0, 0, 0, 1},
+                                                  {1, 0, 0, 0, 1, 0, 0, 0, 1},
+                                                  {1, 0, 1, 0, 0, 0, 1, 0, 1},
+                                                  {1, 0, 1, 0, 1, 0, 1, 0, 1}};
   for (std::int32_t k = 0; k < 9; ++k) {
     if (kLayouts[count][k] == 0) continue;
     const double px = x + 1.5 + (w - 3) * (k % 3) / 2.0;
     const double py = y + 1.5 + (h - 3) * (k / 3) / 2.0;
-    Sphere(c, px, py, 1.9, Rgb{255, 250, 230}, Rgb{30, 20, 40}, 0.6);
+    Sphere(c, px, py, 2.2, Rgb{255, 250, 230}, Rgb{30, 20, 40}, 0.6);
   }
 }
 
@@ -112,7 +115,8 @@ void PaintBlock(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
       if (w >= h) {
         for (std::int32_t k = 0; k < 3; ++k) Rivet(c, x + (w - 2) * (k + 1) / 4, midY, base);
       } else {
-        for (std::int32_t k = 0; k < 3; ++k) Rivet(c, x + w / 2 - 1, y + (h - 2) * (k + 1) / 4, base);
+        for (std::int32_t k = 0; k < 3; ++k)
+          Rivet(c, x + w / 2 - 1, y + (h - 2) * (k + 1) / 4, base);
       }
       break;
     }
@@ -120,7 +124,8 @@ void PaintBlock(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
       BevelBox(c, x, y, w, h, Scale(base, 80));
       for (std::int32_t j = 0; j < fh; ++j)
         for (std::int32_t i = 0; i < fw; ++i)
-          if ((i + j) % 4 == 0 || (i - j + 64) % 4 == 0) c.Blend(fx + i, fy + j, Scale(base, 40), 90);
+          if ((i + j) % 4 == 0 || (i - j + 64) % 4 == 0)
+            c.Blend(fx + i, fy + j, Scale(base, 40), 90);
       Rivet(c, x + 2, y + 2, base);
       Rivet(c, x + w - 4, y + 2, base);
       Rivet(c, x + 2, y + h - 4, base);
@@ -186,8 +191,9 @@ void Crack(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t kind, std::in
       if (ix < 1 || iy < 1 || ix > 14 || iy > 14) break;
       c.Set(x + ix, y + iy, dark);
       // The first steps are wide, the tips thin.
-      if (k < length / 2) c.Set(x + ix + (std::abs(std::sin(angle)) > 0.7 ? 1 : 0),
-                                y + iy + (std::abs(std::sin(angle)) > 0.7 ? 0 : 1), dark);
+      if (k < length / 2)
+        c.Set(x + ix + (std::abs(std::sin(angle)) > 0.7 ? 1 : 0),
+              y + iy + (std::abs(std::sin(angle)) > 0.7 ? 0 : 1), dark);
     }
   }
   // Light lips below and right of every fissure pixel.
@@ -202,7 +208,7 @@ void Crack(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t kind, std::in
 
 void MenuTile(Canvas& c) {
   const std::int32_t x0 = 320, y0 = 240;
-  static constexpr Rgb kTints[3] = {{36, 50, 110}, {30, 42, 96}, {42, 56, 122}};
+  static constexpr Rgb kTints[3] = {{30, 42, 96}, {26, 36, 84}, {36, 48, 106}};
   c.FillRect(x0, y0, 80, 80, Rgb{12, 16, 40});
   for (std::int32_t row = 0; row < 5; ++row) {
     const std::int32_t off = (row % 2) * 20;
@@ -226,17 +232,17 @@ void Logo(Canvas& c, const ArtSources& art, const Fonts& fonts) {
   const ClipRect box{x0, y0, w, h};
   // Brick row under the name.
   for (std::int32_t i = 0; i < 8; ++i)
-    PaintBlock(c, x0 + 8 + 32 * i, y0 + 94, 32, 16, i % 3 == 2 ? 3 : 0, (i * 3 + 1) % 9);
+    PaintBlock(c, x0 + 8 + 32 * i, y0 + 100, 32, 16, i % 3 == 2 ? 3 : 0, (i * 3 + 1) % 9);
   const std::string& name = art.Caption("logo");
   Coverage cov;
   std::int32_t l = 0, t = 0, r = 0, b = 0;
-  for (std::int32_t px = 72; px > 20; --px) {
-    cov = fonts.sans.RenderLine(name, px, 68, -1);
+  for (std::int32_t px = 86; px > 20; --px) {
+    cov = fonts.sans.RenderLine(name, px, 82, -1);
     cov.InkBounds(l, t, r, b);
     if (r - l + 12 <= w) break;
   }
   const std::int32_t left = x0 + (w - (r - l) - 8) / 2 - l + 2;
-  const std::int32_t top = y0 + 80 - cov.baseline;
+  const std::int32_t top = y0 + 86 - cov.baseline;
   const std::int32_t inkTop = top + t, inkBottom = top + b;
   // Extrusion down and to the right, then the face.
   TextStyle deep;
@@ -256,9 +262,11 @@ void Logo(Canvas& c, const ArtSources& art, const Fonts& fonts) {
   face.bottom = {40, 100, 240};
   face.glossLine = true;
   PaintText(c, cov, left, top, inkTop, inkBottom, face, box);
-  // A ball flying off the last letter.
-  Glow(c, x0 + 248, y0 + 16, 12, Rgb{120, 200, 255}, Rgb{20, 40, 120});
-  Sphere(c, x0 + 252, y0 + 14, 6.5, Rgb{230, 236, 255}, Rgb{20, 30, 70});
+  // A ball bouncing off the bricks, with its trail.
+  for (std::int32_t k = 3; k >= 1; --k)
+    Sphere(c, x0 + 258 - 7.0 * k, y0 + 14 + 9.0 * k, 5.5 - k,
+           Mix(Rgb{230, 236, 255}, Rgb{60, 110, 220}, k * 70), Rgb{14, 20, 60}, 0.4);
+  Sphere(c, x0 + 260, y0 + 10, 6.5, Rgb{230, 236, 255}, Rgb{14, 20, 60});
 }
 
 }  // namespace

@@ -37,9 +37,7 @@ Rgb Scale(Rgb c, std::int32_t percent) {
 
 Rgb Lighten(Rgb c, std::int32_t t) { return Mix(c, Rgb{255, 255, 255}, t); }
 
-Rgb Add(Rgb a, Rgb b) {
-  return {Clamp255(a.r + b.r), Clamp255(a.g + b.g), Clamp255(a.b + b.b)};
-}
+Rgb Add(Rgb a, Rgb b) { return {Clamp255(a.r + b.r), Clamp255(a.g + b.g), Clamp255(a.b + b.b)}; }
 
 bool ReadsAsKey(Rgb c) { return (c.r >> 3) == 0 && (c.g >> 3) == 0 && (c.b >> 3) == 0; }
 
@@ -92,16 +90,16 @@ void Canvas::FillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     for (std::int32_t i = x; i < x + w; ++i) Set(i, j, c);
 }
 
-void Canvas::FillGradientV(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                           Rgb top, Rgb bottom) {
+void Canvas::FillGradientV(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rgb top,
+                           Rgb bottom) {
   for (std::int32_t j = 0; j < h; ++j) {
     const Rgb c = Mix(top, bottom, h > 1 ? j * 256 / (h - 1) : 0);
     for (std::int32_t i = 0; i < w; ++i) Set(x + i, y + j, c);
   }
 }
 
-void Canvas::FillGradientH(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                           Rgb left, Rgb right) {
+void Canvas::FillGradientH(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rgb left,
+                           Rgb right) {
   for (std::int32_t i = 0; i < w; ++i) {
     const Rgb c = Mix(left, right, w > 1 ? i * 256 / (w - 1) : 0);
     for (std::int32_t j = 0; j < h; ++j) Set(x + i, y + j, c);

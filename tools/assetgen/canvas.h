@@ -58,8 +58,8 @@ class Canvas {
   void FillGradientH(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, Rgb left,
                      Rgb right);
   // Copies a rectangle of another canvas (transparency included).
-  void CopyFrom(const Canvas& src, std::int32_t sx, std::int32_t sy, std::int32_t w,
-                std::int32_t h, std::int32_t dx, std::int32_t dy);
+  void CopyFrom(const Canvas& src, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
+                std::int32_t dx, std::int32_t dy);
 
   // The 24-bit bottom-up Windows bitmap of the whole canvas.
   std::vector<std::uint8_t> EncodeBmp() const;
@@ -82,7 +82,9 @@ struct Lcg {
     state = state * 1664525u + 1013904223u;
     return state >> 8;
   }
-  std::int32_t Below(std::int32_t n) { return static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(n)); }
+  std::int32_t Below(std::int32_t n) {
+    return static_cast<std::int32_t>(Next() % static_cast<std::uint32_t>(n));
+  }
 };
 
 }  // namespace artgen

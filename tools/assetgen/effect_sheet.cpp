@@ -15,7 +15,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Repeatable value noise in 0..1, smooth over `cell` pixels.
 double Noise(double x, double y, double cell, std::uint32_t seed) {
   auto lattice = [seed](std::int32_t ix, std::int32_t iy) {
-    std::uint32_t h = static_cast<std::uint32_t>(ix) * 374761393u + static_cast<std::uint32_t>(iy) * 668265263u + seed * 2246822519u;
+    std::uint32_t h = static_cast<std::uint32_t>(ix) * 374761393u +
+                      static_cast<std::uint32_t>(iy) * 668265263u + seed * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
   };
@@ -34,9 +35,9 @@ double Noise(double x, double y, double cell, std::uint32_t seed) {
 void Burst(Canvas& c, std::int32_t f) {
   const std::int32_t x0 = 64 * f;
   const double cx = 32, cy = 32;
-  const double outer = 9.0 + 2.6 * f;         // flame front
+  const double outer = 9.0 + 2.6 * f;                  // flame front
   const double inner = f < 2 ? 0.0 : 2.6 * (f - 1.5);  // burnt-out middle
-  const double heat = 1.25 - f * 0.13;
+  const double heat = 1.3 - f * 0.15;
   for (std::int32_t y = 0; y < 64; ++y)
     for (std::int32_t x = 0; x < 64; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -51,9 +52,11 @@ void Burst(Canvas& c, std::int32_t f) {
       if (v < 0.1) continue;
       Rgb col;
       if (v > 0.75)
-        col = Mix(Rgb{255, 230, 120}, Rgb{255, 255, 240}, static_cast<std::int32_t>((v - 0.75) * 1024));
+        col = Mix(Rgb{255, 230, 120}, Rgb{255, 255, 240},
+                  static_cast<std::int32_t>((v - 0.75) * 1024));
       else if (v > 0.4)
-        col = Mix(Rgb{250, 120, 20}, Rgb{255, 230, 120}, static_cast<std::int32_t>((v - 0.4) * 731));
+        col =
+            Mix(Rgb{250, 120, 20}, Rgb{255, 230, 120}, static_cast<std::int32_t>((v - 0.4) * 731));
       else
         col = Mix(Rgb{90, 20, 8}, Rgb{250, 120, 20}, static_cast<std::int32_t>((v - 0.1) * 853));
       c.Set(x0 + x, y, col);
@@ -87,8 +90,9 @@ void PaddleGun(Canvas& c, std::int32_t f) {
 
 // Paddle row: chrome body with red energy caps at both ends.
 Rgb PaddleColumn(std::int32_t j) {
-  static constexpr Rgb kRows[8] = {{14, 16, 30},   {240, 246, 255}, {196, 208, 228}, {150, 166, 196},
-                                   {70, 150, 255}, {108, 122, 156}, {64, 74, 102},   {14, 16, 30}};
+  static constexpr Rgb kRows[8] = {{14, 16, 30},    {240, 246, 255}, {196, 208, 228},
+                                   {150, 166, 196}, {70, 150, 255},  {108, 122, 156},
+                                   {64, 74, 102},   {14, 16, 30}};
   return kRows[j];
 }
 
@@ -106,8 +110,9 @@ void PaddlePieces(Canvas& c) {
           const double depth = RoundDepth(piece == 0 ? x : x + 16, j, 32, 8, 4.0);
           if (depth < 0.0) continue;
           if (fromEnd < 6 && j > 0 && j < 7) {
-            static constexpr Rgb kCap[8] = {{0, 0, 0},     {255, 220, 200}, {255, 120, 90}, {236, 50, 40},
-                                            {200, 30, 30}, {160, 20, 24},   {100, 10, 16},  {0, 0, 0}};
+            static constexpr Rgb kCap[8] = {{0, 0, 0},     {255, 220, 200}, {255, 120, 90},
+                                            {236, 50, 40}, {200, 30, 30},   {160, 20, 24},
+                                            {100, 10, 16}, {0, 0, 0}};
             p = kCap[j];
           }
           if (depth < 1.0) p = PaddleColumn(0);
@@ -150,7 +155,8 @@ void MuzzleFlash(Canvas& c, std::int32_t f) {
       const double star = std::pow(std::abs(std::cos(std::atan2(dy, dx) * 2.0)), 8.0);
       const double v = std::max(1.0 - d / r, star * (1.0 - d / (r + 3.0)));
       if (v < 0.18) continue;
-      c.Set(x0 + x, y0 + y, Mix(Rgb{255, 150, 40}, Rgb{255, 255, 230}, static_cast<std::int32_t>(v * 300)));
+      c.Set(x0 + x, y0 + y,
+            Mix(Rgb{255, 150, 40}, Rgb{255, 255, 230}, static_cast<std::int32_t>(v * 300)));
     }
 }
 
@@ -164,7 +170,8 @@ void Coin(Canvas& c, std::int32_t f) {
       const double nx = (x + 0.5 - 8.0) / rx, ny = (y + 0.5 - 8.0) / ry;
       const double d = nx * nx + ny * ny;
       if (d > 1.0) continue;
-      Rgb p = Mix(Rgb{255, 236, 120}, Rgb{200, 120, 20}, static_cast<std::int32_t>((ny + nx * 0.4 + 1.0) * 128));
+      Rgb p = Mix(Rgb{255, 236, 120}, Rgb{200, 120, 20},
+                  static_cast<std::int32_t>((ny + nx * 0.4 + 1.0) * 128));
       if (back) p = Scale(p, 82);
       if (d > 0.72) p = Mix(p, Rgb{120, 60, 10}, 140);
       if (d > 0.3 && d < 0.45 && f != 2) p = Mix(p, Rgb{255, 250, 200}, ny < 0 ? 160 : 40);
@@ -183,7 +190,7 @@ void Balls(Canvas& c) {
   const std::int32_t y0 = 84;
   auto cellX = [](std::int32_t i) { return 96 + 12 * i; };
   const Rgb rim{10, 14, 36};
-  Sphere(c, cellX(0) + 6.0, y0 + 6.0, 5.6, Rgb{210, 224, 255}, rim);  // main ball
+  Sphere(c, cellX(0) + 6.0, y0 + 6.0, 5.6, Rgb{210, 224, 255}, rim);            // main ball
   Sphere(c, cellX(1) + 6.0, y0 + 6.0, 5.6, Rgb{255, 190, 70}, Rgb{50, 24, 6});  // extra ball
   Disc(c, cellX(2) + 6.0, y0 + 6.0, 5.6, Rgb{18, 18, 30});  // shadow, half blended
   Sphere(c, cellX(3) + 6.0, y0 + 6.0, 5.6, Rgb{255, 70, 50}, Rgb{70, 8, 8}, 1.3);
@@ -222,7 +229,8 @@ void Particles(Canvas& c) {
           const double dx = x + 0.5 - 3.0, dy = y + 0.5 - 3.0;
           const double d = std::sqrt(dx * dx + dy * dy);
           if (d > r) continue;
-          const Rgb p = Mix(kSets[s][1], kSets[s][0], static_cast<std::int32_t>(256 * (1.0 - d / r)));
+          const Rgb p =
+              Mix(kSets[s][1], kSets[s][0], static_cast<std::int32_t>(256 * (1.0 - d / r)));
           c.Set(x0 + x, y0 + y, Scale(p, fade * 100 / 256));
         }
     }
@@ -252,7 +260,8 @@ void Walls(Canvas& c) {
       if (m == 1 && j > 0 && j < 15) p = Lighten(p, 90);
       c.Set(x, 96 + j, p);
     }
-  for (std::int32_t x = 16; x < 384; x += 32) Sphere(c, x + 0.0, 96 + 8.0, 2.2, kSteel, Rgb{20, 22, 34}, 0.8);
+  for (std::int32_t x = 16; x < 384; x += 32)
+    Sphere(c, x + 0.0, 96 + 8.0, 2.2, kSteel, Rgb{20, 22, 34}, 0.8);
   // Side walls, 16 x 256 each; the right one mirrors the left.
   for (std::int32_t y = 0; y < 256; ++y)
     for (std::int32_t i = 0; i < 16; ++i) {
@@ -315,7 +324,10 @@ void Strip(Canvas& c, std::int32_t p) {
         case 4: {  // waves
           const double wv = std::sin((x / 48.0 + y / 32.0) * 2.0 * kPi) * 0.5 + 0.5;
           px = Mix(Rgb{40, 8, 14}, Rgb{70, 18, 28}, static_cast<std::int32_t>(wv * 256));
-          if ((y + static_cast<std::int32_t>(std::lround(std::sin(x / 48.0 * 2.0 * kPi) * 4.0)) + 32) % 16 == 0)
+          if ((y + static_cast<std::int32_t>(std::lround(std::sin(x / 48.0 * 2.0 * kPi) * 4.0)) +
+               32) %
+                  16 ==
+              0)
             px = Rgb{96, 32, 44};
           break;
         }
@@ -344,8 +356,9 @@ void Strip(Canvas& c, std::int32_t p) {
     for (std::int32_t k = 0; k < 60; ++k) {
       const std::int32_t sx = rng.Below(384), sy = rng.Below(32);
       const std::int32_t b = 60 + rng.Below(140);
-      c.Set(sx, y0 + sy, Rgb{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b),
-                             static_cast<std::uint8_t>(std::min(255, b + 40))});
+      c.Set(sx, y0 + sy,
+            Rgb{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(b),
+                static_cast<std::uint8_t>(std::min(255, b + 40))});
     }
   }
 }

@@ -35,7 +35,7 @@ void Character(Canvas& c, const Fonts& fonts, std::int32_t code) {
   const std::int32_t y = ((code - 32) / 16) * 16;
   const ClipRect cell{x, y, 16, 16};
   const std::string text(1, static_cast<char>(code));
-  PlaceText(c, fonts.mono, text, cell, y + 12, 23, 14, y + 2, y + 12, CellStyle());
+  PlaceText(c, fonts.mono, text, cell, y + 12, 26, 14, y + 2, y + 12, CellStyle());
 }
 
 // The menu item marker: a small glossy ball, the game's own bullet.
@@ -60,7 +60,7 @@ void ReverseMarker(Canvas& c, std::int32_t x, std::int32_t y) {
 void ThemeArrow(Canvas& c, std::int32_t x, std::int32_t y, bool right) {
   for (std::int32_t j = 0; j < 13; ++j) {
     const std::int32_t half = 6 - std::abs(j - 6);  // 0..6..0
-    const std::int32_t len = half * 2;  // width of this row of the triangle
+    const std::int32_t len = half * 2;              // width of this row of the triangle
     for (std::int32_t i = 0; i <= len; ++i) {
       const bool edge = i >= len - 1 || i == 0 || j == 0 || j == 12;
       Rgb col = Mix(Rgb{190, 250, 255}, Rgb{20, 150, 220}, j * 256 / 12);
@@ -85,8 +85,8 @@ void TallDigit(Canvas& c, const Fonts& fonts, std::int32_t d) {
   s.outline = {48, 18, 6};
   s.shadow = {20, 8, 4};
   s.glossLine = true;
-  PlaceText(c, fonts.mono, std::string(1, static_cast<char>('0' + d)), ClipRect{x, y, 16, 32},
-            y + 27, 22, 32, y + 4, y + 27, s);
+  PlaceText(c, fonts.sans, std::string(1, static_cast<char>('0' + d)), ClipRect{x, y, 16, 32},
+            y + 28, 19, 30, y + 6, y + 28, s);
 }
 
 void SmallDigit(Canvas& c, const Fonts& fonts, std::int32_t d) {
@@ -116,8 +116,10 @@ void Pointer(Canvas& c, std::int32_t i) {
     for (std::int32_t x = 0; x < w; ++x) {
       if (in(x, y)) {
         Rgb p = Mix(Lighten(body, 90), Scale(body, 80), y * 256 / 40);
-        if (!in(x - 1, y) || !in(x, y - 1)) p = Lighten(body, 200);           // lit edge
-        else if (!in(x + 1, y) || !in(x, y + 1)) p = Scale(body, 55);        // shaded edge
+        if (!in(x - 1, y) || !in(x, y - 1))
+          p = Lighten(body, 200);  // lit edge
+        else if (!in(x + 1, y) || !in(x, y + 1))
+          p = Scale(body, 55);  // shaded edge
         c.Set(x0 + x, y0 + y, p);
         continue;
       }
@@ -135,8 +137,8 @@ void TinyDigits(Canvas& c, const ArtSources& art) {
                   Rgb{255, 255, 255}, Rgb{170, 230, 255}, Rgb{10, 20, 40});
 }
 
-void Caption(Canvas& c, const Fonts& fonts, const std::string& text, std::int32_t x,
-             std::int32_t y, std::int32_t w, const TextStyle& style, Align align = kAlignCentre) {
+void Caption(Canvas& c, const Fonts& fonts, const std::string& text, std::int32_t x, std::int32_t y,
+             std::int32_t w, const TextStyle& style, Align align = kAlignCentre) {
   PlaceText(c, fonts.sans, text, ClipRect{x, y, w, 16}, y + 12, 15, 13, y + 2, y + 12, style, 0,
             align);
 }
@@ -226,10 +228,8 @@ void ItemCursor(Canvas& c, std::int32_t f) {
 void SelectionArrow(Canvas& c, const ArtSources& art, std::int32_t f) {
   static constexpr std::int32_t kShift[4] = {0, 1, 2, 1};
   const Rgb body = Mix(Rgb{255, 190, 30}, Rgb{255, 240, 120}, f * 64);
-  const std::map<char, Rgb> palette = {{'o', Rgb{40, 16, 4}},
-                                       {'h', Rgb{255, 255, 220}},
-                                       {'m', body},
-                                       {'s', Rgb{210, 100, 10}}};
+  const std::map<char, Rgb> palette = {
+      {'o', Rgb{40, 16, 4}}, {'h', Rgb{255, 255, 220}}, {'m', body}, {'s', Rgb{210, 100, 10}}};
   Stamp(c, art.StampRows("arrow"), 192 + 16 * f + kShift[f], 240 + 1, palette, 2);
 }
 
@@ -248,7 +248,8 @@ void RuleStrip(Canvas& c) {
     for (std::int32_t i = 0; i < 9; ++i) {
       const std::int32_t d = std::abs(i - 4) + std::abs(j - 3) * 4 / 3;
       if (d > 4) continue;
-      c.Set(2 + i, y + 1 + j, d == 4 ? Rgb{10, 20, 50} : (j < 3 ? Rgb{220, 245, 255} : Rgb{80, 160, 255}));
+      c.Set(2 + i, y + 1 + j,
+            d == 4 ? Rgb{10, 20, 50} : (j < 3 ? Rgb{220, 245, 255} : Rgb{80, 160, 255}));
     }
 }
 

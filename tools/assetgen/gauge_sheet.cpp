@@ -9,7 +9,7 @@
 namespace artgen {
 
 Rgb ItemColor(std::int32_t item) {
-  static constexpr Rgb kColors[7] = {{255, 84, 44},  {56, 196, 255}, {84, 226, 76}, {250, 80, 220},
+  static constexpr Rgb kColors[7] = {{255, 84, 44},   {56, 196, 255}, {84, 226, 76}, {250, 80, 220},
                                      {150, 110, 255}, {255, 214, 48}, {60, 230, 200}};
   return kColors[std::clamp(item, 0, 6)];
 }
@@ -120,11 +120,23 @@ void Emblem(Canvas& c, std::int32_t x0, std::int32_t y0, std::int32_t item) {
   const Rgb ink{20, 20, 40};
   const double cx = x0 + 16, cy = y0 + 16;
   switch (item) {
-    case 0:  // power: a blazing ball
-      Glow(c, cx, cy, 12, Rgb{255, 240, 160}, Rgb{255, 90, 20}, 0);
-      Sphere(c, cx, cy + 1, 6.5, Rgb{255, 110, 40}, Rgb{90, 20, 8});
-      for (std::int32_t k = -1; k <= 1; ++k) Line(c, x0 + 16 + 5 * k, y0 + 7, x0 + 16 + 4 * k, y0 + 4, Rgb{255, 240, 170});
+    case 0: {  // power: a ball wrapped in flame
+      const std::vector<std::pair<double, double>> flame = {
+          {16, 2}, {19, 7}, {23, 9}, {25, 16}, {24, 23}, {19, 28}, {13, 28},
+          {8, 23},  {7, 16}, {9, 10}, {12, 11}, {13, 6}};
+      const auto mask = PolygonMask(32, 32, flame);
+      for (std::int32_t y = 0; y < 32; ++y)
+        for (std::int32_t x = 0; x < 32; ++x) {
+          if (mask[static_cast<std::size_t>(y) * 32 + x] == 0) continue;
+          const bool edge = x == 0 || y == 0 || mask[static_cast<std::size_t>(y) * 32 + x - 1] == 0 ||
+                            mask[static_cast<std::size_t>(y) * 32 + x + 1] == 0 ||
+                            mask[static_cast<std::size_t>(y - 1) * 32 + x] == 0;
+          c.Set(x0 + x, y0 + y,
+                edge ? Rgb{110, 20, 6} : Mix(Rgb{255, 250, 170}, Rgb{255, 110, 20}, y * 256 / 28));
+        }
+      Sphere(c, cx, cy + 5, 6.0, Rgb{255, 80, 40}, Rgb{90, 14, 6}, 1.2);
       break;
+    }
     case 1:  // three balls
       Sphere(c, cx, cy - 5, 5, white, ink);
       Sphere(c, cx - 6, cy + 5, 5, white, ink);
@@ -141,21 +153,28 @@ void Emblem(Canvas& c, std::int32_t x0, std::int32_t y0, std::int32_t item) {
     }
     case 3:  // guide: ball, dotted path, paddle
       Sphere(c, cx, y0 + 8, 4.5, white, ink);
-      for (std::int32_t k = 0; k < 4; ++k) c.FillRect(x0 + 15, y0 + 14 + 3 * k, 2, 2, Rgb{255, 230, 255});
+      for (std::int32_t k = 0; k < 4; ++k)
+        c.FillRect(x0 + 15, y0 + 14 + 3 * k, 2, 2, Rgb{255, 230, 255});
       c.FillRect(x0 + 9, y0 + 25, 14, 3, white);
       break;
     case 4: {  // seven balls in a cluster
-      static constexpr double kOff[7][2] = {{0, 0}, {-6, -5}, {6, -5}, {-8, 2}, {8, 2}, {-3, 8}, {3, 8}};
+      static constexpr double kOff[7][2] = {{0, 0}, {-6, -5}, {6, -5}, {-8, 2},
+                                            {8, 2}, {-3, 8},  {3, 8}};
       for (const auto& o : kOff) Sphere(c, cx + o[0], cy + o[1] - 1, 3.3, white, ink);
       break;
     }
-    case 5:  // beam: a paddle firing two shots
-      c.FillRect(x0 + 6, y0 + 22, 20, 4, ink);
-      c.FillGradientV(x0 + 7, y0 + 23, 18, 2, white, Rgb{190, 200, 220});
+    case 5:  // beam: a paddle with two guns firing
+      c.FillRect(x0 + 4, y0 + 22, 24, 6, ink);
+      c.FillGradientV(x0 + 5, y0 + 23, 22, 4, white, Rgb{150, 160, 190});
       for (std::int32_t k = 0; k < 2; ++k) {
-        const std::int32_t bx = x0 + 9 + 12 * k;
-        c.FillRect(bx - 1, y0 + 5, 4, 14, ink);
-        c.FillGradientV(bx, y0 + 6, 2, 12, white, Rgb{255, 250, 170});
+        const std::int32_t bx = x0 + 7 + 16 * k;
+        c.FillRect(bx - 1, y0 + 18, 4, 5, ink);
+        c.FillRect(bx, y0 + 19, 2, 3, Rgb{200, 210, 230});
+        c.FillRect(bx - 1, y0 + 3, 4, 13, ink);
+        c.FillGradientV(bx, y0 + 4, 2, 11, white, Rgb{120, 230, 255});
+        c.Set(bx - 2, y0 + 16, Rgb{255, 255, 200});
+        c.Set(bx + 3, y0 + 16, Rgb{255, 255, 200});
+        c.FillRect(bx, y0 + 16, 2, 2, Rgb{255, 255, 255});
       }
       break;
     default: {  // gauge bonus: a gauge with a plus

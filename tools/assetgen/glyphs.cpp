@@ -40,8 +40,8 @@ FontFace::~FontFace() {
   if (impl_->library != nullptr) FT_Done_FreeType(impl_->library);
 }
 
-Coverage FontFace::RenderLine(const std::string& text, std::int32_t pxWidth,
-                              std::int32_t pxHeight, std::int32_t tracking) const {
+Coverage FontFace::RenderLine(const std::string& text, std::int32_t pxWidth, std::int32_t pxHeight,
+                              std::int32_t tracking) const {
   Coverage cov;
   if (!ok_) return cov;
   FT_Face face = impl_->face;
@@ -81,8 +81,10 @@ namespace {
 Rgb FillAt(const TextStyle& s, std::int32_t y, std::int32_t top, std::int32_t bottom) {
   if (bottom <= top) return s.top;
   const std::int32_t mid = (top + bottom) / 2;
-  if (y <= mid) return Mix(s.top, s.middle, (std::clamp(y, top, mid) - top) * 256 / std::max(1, mid - top));
-  return Mix(s.middle, s.bottom, (std::clamp(y, mid, bottom) - mid) * 256 / std::max(1, bottom - mid));
+  if (y <= mid)
+    return Mix(s.top, s.middle, (std::clamp(y, top, mid) - top) * 256 / std::max(1, mid - top));
+  return Mix(s.middle, s.bottom,
+             (std::clamp(y, mid, bottom) - mid) * 256 / std::max(1, bottom - mid));
 }
 
 bool InClip(const ClipRect& c, std::int32_t x, std::int32_t y) {
@@ -124,7 +126,8 @@ void PaintText(Canvas& canvas, const Coverage& cov, std::int32_t x, std::int32_t
       Rgb c = style.outline;
       if (a >= style.threshold) {
         Rgb fill = FillAt(style, py, gradTop, gradBottom);
-        if (style.glossLine && py == gradTop + (gradBottom - gradTop) / 3) fill = Lighten(fill, 140);
+        if (style.glossLine && py == gradTop + (gradBottom - gradTop) / 3)
+          fill = Lighten(fill, 140);
         c = Mix(style.outline, fill, a + 1);
       }
       canvas.Set(px, py, c);

@@ -30,8 +30,8 @@ void LargeDigits(Canvas& c, const Fonts& fonts) {
   for (std::int32_t r = 0; r < 3; ++r)
     for (std::int32_t d = 0; d < 10; ++d) {
       const std::int32_t x = 32 * d, y = 32 * r;
-      PlaceText(c, fonts.mono, std::string(1, static_cast<char>('0' + d)), ClipRect{x, y, 32, 32},
-                y + 27, 38, 32, y + 4, y + 27, phases[r]);
+      PlaceText(c, fonts.sans, std::string(1, static_cast<char>('0' + d)), ClipRect{x, y, 32, 32},
+                y + 28, 36, 33, y + 4, y + 28, phases[r]);
     }
 }
 
@@ -48,8 +48,8 @@ void Banner(Canvas& c, const ArtSources& art, const Fonts& fonts) {
         p = y < h / 2 ? Rgb{170, 220, 255} : Rgb{60, 120, 210};
       c.Set(x0 + x, y0 + y, p);
     }
-  PlaceText(c, fonts.sans, art.Caption("banner.item"), ClipRect{x0 + 8, y0, w - 16, h}, y0 + 18,
-            20, 17, y0 + 5, y0 + 18,
+  PlaceText(c, fonts.sans, art.Caption("banner.item"), ClipRect{x0 + 8, y0, w - 16, h}, y0 + 18, 20,
+            17, y0 + 5, y0 + 18,
             BigStyle({255, 255, 255}, {255, 250, 170}, {255, 190, 40}, {20, 14, 30}));
 }
 
@@ -88,11 +88,9 @@ Canvas PaintHfontSheet(const ArtSources& art, const Fonts& fonts) {
   LargeDigits(c, fonts);
   Banner(c, art, fonts);
   Caption(c, fonts, art.Caption("result.first"), 0, 128, 152, 32, 26,
-          BigStyle({255, 255, 255}, {120, 230, 255}, {40, 120, 255}, {6, 14, 50}),
-          kAlignRight);
+          BigStyle({255, 255, 255}, {120, 230, 255}, {40, 120, 255}, {6, 14, 50}), kAlignRight);
   Caption(c, fonts, art.Caption("result.second"), 0, 160, 192, 32, 26,
-          BigStyle({255, 255, 230}, {255, 220, 60}, {250, 120, 20}, {50, 20, 4}),
-          kAlignLeft);
+          BigStyle({255, 255, 230}, {255, 220, 60}, {250, 120, 20}, {50, 20, 4}), kAlignLeft);
   Caption(c, fonts, art.Caption("miss"), 160, 128, 160, 32, 26,
           BigStyle({255, 240, 230}, {255, 110, 80}, {210, 30, 30}, {50, 6, 6}));
   Caption(c, fonts, art.Caption("scatter"), 0, 192, 288, 32, 26,

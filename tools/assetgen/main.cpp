@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
     }
   }
   if (gameDir.empty()) {
-    std::fprintf(stderr, "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]\n");
+    std::fprintf(
+        stderr, "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]\n");
     return 2;
   }
   if (!gameDir.ends_with('/')) gameDir += '/';

@@ -180,7 +180,9 @@ TEST_F(FlowTest, RankingRules) {
     EXPECT_EQ(game.timeRank, c.timeRank);
     EXPECT_EQ(game.blockRank, c.blockRank);
     EXPECT_EQ(app.sceneId, c.scene);
-    if (c.scene == scScatter) EXPECT_EQ(game.stageIndex, 3);
+    if (c.scene == scScatter) {
+      EXPECT_EQ(game.stageIndex, 3);
+    }
   }
 }
 

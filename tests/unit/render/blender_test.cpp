@@ -241,18 +241,71 @@ TEST_F(BlenderTest, BlendRectClipping) {
   const std::uint16_t h = 0x7BEF;  // white halved
   const std::uint16_t w = 0xFFFF;
   const RectClip cases[] = {
-      {{-2, 0, 4, 1}, {h, h, h, h, w, w, w, w}},
-      {{4, 1, -2, 0}, {h, h, h, h, w, w, w, w}},
-      {{6, 0, 10, 1}, {w, w, w, w, w, w, h, h}},
-      {{0, 0, 3, 1}, {h, h, w, w, w, w, w, w}},
-      {{9, 0, 12, 1}, {w, w, w, w, w, w, w, w}},
-      {{-4, 0, -1, 1}, {w, w, w, w, w, w, w, w}},
+      {{-2, 0, 4, 1}, {h, h, h, h, w, w, w, w}}, {{4, 1, -2, 0}, {h, h, h, h, w, w, w, w}},
+      {{6, 0, 10, 1}, {w, w, w, w, w, w, h, h}}, {{0, 0, 3, 1}, {h, h, w, w, w, w, w, w}},
+      {{9, 0, 12, 1}, {w, w, w, w, w, w, w, w}}, {{-4, 0, -1, 1}, {w, w, w, w, w, w, w, w}},
       {{0, 1, 8, 2}, {w, w, w, w, w, w, w, w}},
   };
   for (const RectClip& c : cases) {
     Surface s = MakeSurface(8, 2, 0xFFFF);
     BlendRect(s, c.rect, blendHalf, 0x000000u);
     EXPECT_EQ(Row0(s), c.row0) << "l " << c.rect.left << " r " << c.rect.right;
+  }
+}
+
+// Wide spans run four pairs a step; each pair must come out as if blended on its own, and the
+// odd last pixel must stay.
+TEST_F(BlenderTest, WideSpansMatchPairByPair) {
+  blender.MaskColor = 0xF81Fu * 0x10001u;
+  constexpr std::int32_t kWidth = 23;  // 11 pairs and an odd pixel
+  Surface source = MakeSurface(kWidth, 1);
+  Surface start = MakeSurface(kWidth, 1);
+  std::uint32_t seed = 99;
+  for (std::int32_t x = 0; x < kWidth; ++x) {
+    seed = seed * 1103515245u + 12345u;
+    source.Row(0)[x] = static_cast<std::uint16_t>(seed >> 16);
+    start.Row(0)[x] = static_cast<std::uint16_t>(seed >> 8);
+  }
+  // Pairs the blends skip, and pixels the mix skips.
+  SetPair(source, 2, 0, 0u);
+  SetPair(source, 6, 0, 0xFFFFFFFFu);
+  SetPair(source, 10, 0, 0xF81FF81Fu);
+  source.Row(0)[13] = 0xF81F;
+  for (std::int32_t type = 0; type <= 3; ++type) {
+    for (std::int32_t alpha : {-1, 16, 100, 128, 255}) {
+      Surface dest = start;
+      if (alpha < 0) {
+        DirectBlend(dest.View(), 0, 0, type, {0, 0, kWidth, 1}, source.View());
+      } else {
+        DirectAlphaBlend(dest.View(), 0, 0, type, alpha, {0, 0, kWidth, 1}, source.View());
+      }
+      for (std::int32_t x = 0; x + 1 < kWidth; x += 2) {
+        const std::uint32_t d = PairAt(start, x, 0);
+        const std::uint32_t s = PairAt(source, x, 0);
+        const std::uint32_t alone =
+            alpha < 0 ? BlendOnePair(type, d, s) : AlphaOnePair(type, alpha, d, s);
+        EXPECT_EQ(PairAt(dest, x, 0), alone) << "type " << type << " alpha " << alpha << " x " << x;
+      }
+      if (alpha < 0 && type == blendHalf) {
+        // The per-pixel blend also covers the odd last pixel.
+        const std::uint16_t last = start.Row(0)[kWidth - 1];
+        const std::uint16_t src = source.Row(0)[kWidth - 1];
+        EXPECT_EQ(dest.Row(0)[kWidth - 1], ((last >> 1) & 0x7BEF) + ((src >> 1) & 0x7BEF));
+      } else {
+        EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
+      }
+    }
+  }
+  for (std::int32_t type = 0; type <= 2; ++type) {
+    Surface dest = start;
+    DirectBlendRect(dest.View(), {0, 0, kWidth, 1}, type, 0x406080u);
+    for (std::int32_t x = 0; x + 1 < kWidth; x += 2) {
+      Surface one = MakeSurface(2, 1);
+      SetPair(one, 0, 0, PairAt(start, x, 0));
+      DirectBlendRect(one.View(), {0, 0, 2, 1}, type, 0x406080u);
+      EXPECT_EQ(PairAt(dest, x, 0), PairAt(one, 0, 0)) << "rect type " << type << " x " << x;
+    }
+    EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
   }
 }
 

@@ -40,8 +40,8 @@ TEST(DrawClipTest, UnscaledCopy) {
     if (!c.drawn) continue;
     EXPECT_EQ(x, c.x2);
     EXPECT_EQ(y, c.y2);
-    EXPECT_TRUE(SameRect(src, c.src2)) << src.left << " " << src.top << " " << src.right << " "
-                                       << src.bottom;
+    EXPECT_TRUE(SameRect(src, c.src2))
+        << src.left << " " << src.top << " " << src.right << " " << src.bottom;
   }
 }
 
@@ -68,8 +68,8 @@ TEST(DrawClipTest, ScaledCopyMovesTheSourceByTruncatingDivision) {
     ASSERT_EQ(ClipScaledCopy(640, 480, dest, src), c.drawn) << c.dest.left;
     if (!c.drawn) continue;
     EXPECT_TRUE(SameRect(dest, c.dest2)) << dest.left << " " << dest.right;
-    EXPECT_TRUE(SameRect(src, c.src2)) << src.left << " " << src.top << " " << src.right << " "
-                                       << src.bottom;
+    EXPECT_TRUE(SameRect(src, c.src2))
+        << src.left << " " << src.top << " " << src.right << " " << src.bottom;
   }
 }
 
@@ -124,6 +124,26 @@ TEST_F(DrawTest, KeyedAndUnkeyedCopies) {
   EXPECT_EQ(frameSurface.PixelAt(0, 0), 0x0001);
 }
 
+TEST_F(DrawTest, WideKeyedCopyAndFillMatchPixelByPixel) {
+  // 37 surface pixels: several eight-pixel steps and a remainder.
+  Surface source = MakeSurface(40, 1);
+  source.colorKey = 0x0F0F;
+  for (std::int32_t x = 0; x < 40; ++x) {
+    source.Row(0)[x] = x % 3 == 0 ? 0x0F0F : static_cast<std::uint16_t>(0x2000 + x);
+  }
+  Surface dest = MakeSurface(40, 1, 0x0001);
+  CopySurfaceRect(dest, source, 1, 0, {2, 0, 39, 1}, true);
+  for (std::int32_t x = 0; x < 40; ++x) {
+    const std::int32_t sx = x + 1;
+    const std::uint16_t expected =
+        (x < 1 || sx >= 39 || source.Row(0)[sx] == 0x0F0F) ? 0x0001 : source.Row(0)[sx];
+    EXPECT_EQ(dest.Row(0)[x], expected) << x;
+  }
+  FillSurfaceRect(dest, {3, 0, 40, 1}, 0x7777);
+  EXPECT_EQ(dest.Row(0)[2], 0x0001);
+  for (std::int32_t x = 3; x < 40; ++x) EXPECT_EQ(dest.Row(0)[x], 0x7777) << x;
+}
+
 TEST_F(DrawTest, FillDoublesAndClips) {
   FillRectWrapper(frameSurface, {0, 0, 320, 240}, 0x1234);
   for (std::uint16_t p : frameSurface.pixels) ASSERT_EQ(p, 0x1234);
@@ -167,7 +187,7 @@ TEST_F(DrawTest, DrawBlendedFollowsVisualEffect) {
     const Surface* expected;
   };
   const Case cases[] = {
-      {true, 255, &sprite}, {true, 128, &half},  {true, 64, &alpha},
+      {true, 255, &sprite},  {true, 128, &half},   {true, 64, &alpha},
       {false, 128, &sprite}, {false, 64, &sprite}, {false, 0, &sprite},
   };
   for (const Case& c : cases) {

@@ -24,26 +24,93 @@ TEST(ScreenshotFileTest, HeaderAndRows) {
   EXPECT_EQ(ScreenshotRowSize(640), 1920);
   EXPECT_EQ(ScreenshotRowSize(1), 4);
   const std::vector<std::uint8_t> expected = {
-      'B', 'M', 78, 0, 0, 0,  // file size 54 + 12 x 2
-      0, 0, 0, 0,             // reserved
-      54, 0, 0, 0,            // pixel offset
-      40, 0, 0, 0,            // header size
-      3, 0, 0, 0,             // width
-      2, 0, 0, 0,             // height (bottom-up)
-      1, 0, 24, 0,            // planes, bits per pixel
-      0, 0, 0, 0,             // no compression
-      24, 0, 0, 0,            // image size
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      'B',
+      'M',
+      78,
+      0,
+      0,
+      0,  // file size 54 + 12 x 2
+      0,
+      0,
+      0,
+      0,  // reserved
+      54,
+      0,
+      0,
+      0,  // pixel offset
+      40,
+      0,
+      0,
+      0,  // header size
+      3,
+      0,
+      0,
+      0,  // width
+      2,
+      0,
+      0,
+      0,  // height (bottom-up)
+      1,
+      0,
+      24,
+      0,  // planes, bits per pixel
+      0,
+      0,
+      0,
+      0,  // no compression
+      24,
+      0,
+      0,
+      0,  // image size
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,
       // bottom row first: blue, green, red; padded to 12 bytes
-      0xF8, 0xFC, 0xF8, 0, 0, 0, 0x80, 0x80, 0x80, 0, 0, 0,
-      0, 0, 0xF8, 0, 0xFC, 0, 0xF8, 0, 0, 0, 0, 0,
+      0xF8,
+      0xFC,
+      0xF8,
+      0,
+      0,
+      0,
+      0x80,
+      0x80,
+      0x80,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0xF8,
+      0,
+      0xFC,
+      0,
+      0xF8,
+      0,
+      0,
+      0,
+      0,
+      0,
   };
   EXPECT_EQ(EncodeScreenshotBmp(image.View()), expected);
 }
 
 TEST(ScreenshotFileTest, WrittenSafelyAndReadableAgain) {
   const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("pelmarix_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      std::filesystem::temp_directory_path() /
+      ("pelmarix_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Surface image = MakeSurface(5, 3, 0x8410);
@@ -70,7 +137,7 @@ TEST(ScreenshotFileTest, StretchIsNearestAndClipped) {
   source.Row(1)[0] = 3;
   source.Row(1)[1] = 4;
   Surface dest = MakeSurface(4, 4, 9);
-  StretchImage16(source.View(), {0, 0, 2, 2}, dest.View(), {-2, 0, 6, 4});  // 8 wide, 4 high
+  StretchImage16(source.View(), {0, 0, 2, 2}, dest.View(), {-2, 0, 6, 4});    // 8 wide, 4 high
   EXPECT_EQ(dest.pixels, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1, 2, 2,  //
                                                      3, 3, 4, 4, 3, 3, 4, 4}));
   Surface untouched = MakeSurface(4, 4, 9);

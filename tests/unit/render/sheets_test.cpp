@@ -45,7 +45,8 @@ class SheetsTest : public ::testing::Test {
   }
   void Write(const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   std::string DataDir() const { return dir.string() + "/"; }
 

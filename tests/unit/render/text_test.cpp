@@ -45,8 +45,7 @@ class TextTest : public ::testing::Test {
     return frameSurface.PixelAt(16 * column, 16 * row);
   }
   // The cells of one row from first to last, as drawn.
-  static std::vector<std::uint16_t> Cells(std::int32_t row, std::int32_t first,
-                                          std::int32_t last) {
+  static std::vector<std::uint16_t> Cells(std::int32_t row, std::int32_t first, std::int32_t last) {
     std::vector<std::uint16_t> out;
     for (std::int32_t c = first; c <= last; ++c) out.push_back(Cell(c, row));
     return out;
@@ -66,19 +65,28 @@ TEST_F(TextTest, DrawTextPlacesOneByteFromTheSheetPerCell) {
   EXPECT_EQ(Cell(0, 1), kBackground);  // nothing wraps
 
   DrawText("}_`\x7f", 0, 2);
-  EXPECT_EQ(Cells(2, 0, 3), (std::vector<std::uint16_t>{Char('}'), Char('_'), Char('`'),
-                                                         SheetCell(15, 5)}));
+  EXPECT_EQ(Cells(2, 0, 3),
+            (std::vector<std::uint16_t>{Char('}'), Char('_'), Char('`'), SheetCell(15, 5)}));
   // Control bytes take a cell without a picture; a double-byte character takes two.
   DrawText("A\tB", 0, 3);
   EXPECT_EQ(Cells(3, 0, 2), Expect("A B"));
-  DrawText("A\xE6\x97\xA5" "B", 0, 4);  // A, a kanji, B
+  DrawText(
+      "A\xE6\x97\xA5"
+      "B",
+      0, 4);  // A, a kanji, B
   EXPECT_EQ(Cells(4, 0, 3), Expect("A  B"));
-  DrawText("\xEF\xBD\xB1" "C", 0, 5);  // half-width katakana: one cell
+  DrawText(
+      "\xEF\xBD\xB1"
+      "C",
+      0, 5);  // half-width katakana: one cell
   EXPECT_EQ(Cells(5, 0, 1), Expect(" C"));
 
   DrawTextRight("AB", 10, 6);
   EXPECT_EQ(Cells(6, 7, 10), Expect(" AB "));
-  DrawTextRight("\xE6\x97\xA5" "A", 10, 7);
+  DrawTextRight(
+      "\xE6\x97\xA5"
+      "A",
+      10, 7);
   EXPECT_EQ(Cells(7, 6, 9), Expect("   A"));
 }
 
@@ -138,13 +146,15 @@ TEST_F(TextTest, ShiftJisLength) {
   const Case cases[] = {
       {"", 0},
       {"Normal Game", 11},
-      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},                // two kanji
-      {"\xEF\xBD\xB1\xEF\xBE\x9F", 2},                // half-width katakana U+FF71, U+FF9F
-      {"\xEF\xBD\xA0", 2},                            // U+FF60 is full width
-      {"\xC3\xA9", 2},                                // e acute
-      {"\xF0\x9F\x98\x80", 2},                        // outside the BMP
-      {"\xFF" "A", 2},                                // a stray byte counts one
-      {"\xE6\x97", 2},                                // a cut sequence: two stray bytes
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 4},  // two kanji
+      {"\xEF\xBD\xB1\xEF\xBE\x9F", 2},  // half-width katakana U+FF71, U+FF9F
+      {"\xEF\xBD\xA0", 2},              // U+FF60 is full width
+      {"\xC3\xA9", 2},                  // e acute
+      {"\xF0\x9F\x98\x80", 2},          // outside the BMP
+      {"\xFF"
+       "A",
+       2},              // a stray byte counts one
+      {"\xE6\x97", 2},  // a cut sequence: two stray bytes
   };
   for (const Case& c : cases) EXPECT_EQ(ShiftJisLength(c.text), c.length) << c.text;
 }
@@ -158,10 +168,10 @@ TEST_F(TextTest, ChipHelpBalloonAndText) {
     fontSheet.Row(y)[67] = 0x2222;
   }
   settings.chipFont = "IPAGothic";
-  DrawChipHelp("AB", 10, 50);  // n 2: balloon at (10, 34)
-  EXPECT_EQ(frameSurface.PixelAt(2 * 9, 2 * 34), 0x1111);        // body top-left
+  DrawChipHelp("AB", 10, 50);                                       // n 2: balloon at (10, 34)
+  EXPECT_EQ(frameSurface.PixelAt(2 * 9, 2 * 34), 0x1111);           // body top-left
   EXPECT_EQ(frameSurface.PixelAt(2 * 23 - 1, 2 * 47 - 1), 0x1111);  // body bottom-right
-  EXPECT_EQ(frameSurface.PixelAt(2 * 24, 2 * 48), 0x2222);       // shadow beyond the body
+  EXPECT_EQ(frameSurface.PixelAt(2 * 24, 2 * 48), 0x2222);          // shadow beyond the body
   EXPECT_EQ(frameSurface.PixelAt(2 * 25, 2 * 48), kBackground);
   EXPECT_EQ(frameSurface.PixelAt(2 * 8, 2 * 34), kBackground);
   ASSERT_EQ(headless.record.texts.size(), 2u);
@@ -186,11 +196,11 @@ TEST_F(TextTest, ChipHelpPlacement) {
     std::int32_t a, b;  // balloon left and top, logical
   };
   const Case cases[] = {
-      {std::string(60, 'x'), 100, 50, -60, 34},   // moved to 300 - 360 and clipped
-      {"AB", 10, 10, 10, 24},                     // too high: below the top entries
+      {std::string(60, 'x'), 100, 50, -60, 34},  // moved to 300 - 360 and clipped
+      {"AB", 10, 10, 10, 24},                    // too high: below the top entries
       {"AB", 10, 16, 10, 0},
       {"\xE6\x97\xA5\xE6\x9C\xAC", 300, 40, 276, 24},  // two kanji are 4 bytes wide
-      {"AB", 308, 40, 308, 24},                   // 308 + 12 = 320 still fits
+      {"AB", 308, 40, 308, 24},                        // 308 + 12 = 320 still fits
   };
   for (const Case& c : cases) {
     headless.record.texts.clear();

@@ -1,0 +1,145 @@
+#include "ui/pause_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "audio/music.h"
+#include "audio/sound_effects.h"
+#include "core/app.h"
+#include "core/input.h"
+#include "data/stage_comments.h"
+#include "game/stage_start.h"
+#include "game/state.h"
+#include "render/effects.h"
+#include "render/playfield.h"
+#include "render/text.h"
+#include "ui/game_mode.h"
+#include "ui/play_scenes.h"
+#include "ui/system_text.h"
+#include "ui/widgets.h"
+
+namespace {
+
+// The space line and at most five lines of the stage's section.
+constexpr std::size_t kShownCommentLines = kMaxCommentLines + 1;
+constexpr std::int32_t kCommentX = 40;
+constexpr std::int32_t kCommentTop = 144;  // of the space line, which falls above the panel
+constexpr std::int32_t kCommentLineStep = 14;
+
+void DrawPausedField() {
+  DrawWallpaperArea();
+  DrawBallAndPaddleShadows();
+  DrawBlocks();
+  DrawBallsAndPaddle();
+  DrawShotsAndCoins();
+  DrawWalls();
+  DrawPanel();
+  DrawEffects();
+}
+
+void DrawStageComment() {
+  DrawFramedPanel(4, 19, 36, 29);
+  const std::size_t n = std::min(comments.commentLines.size(), kShownCommentLines);
+  for (std::size_t k = 0; k < n; ++k) {
+    DrawJapaneseText(comments.commentLines[k], kCommentX,
+                     kCommentTop + kCommentLineStep * static_cast<std::int32_t>(k));
+  }
+  if (comments.commentLines.size() <= 1) {
+    DrawJapaneseText(kNoCommentText, kCommentX, kCommentTop + kCommentLineStep);
+  }
+}
+
+void EndGameFromPause() {
+  ResetSceneInput();
+  PlayMenuMusic("select");
+  // Abandoned without any record, even when the score would rank.
+  if (gameMode == modeNormalGame) {
+    app.sceneId = scThemeSelect;
+  } else if (gameMode == modeStageSelect) {
+    LoadStageGrid();
+    app.sceneId = scStageSelect;
+  }
+}
+
+void OpenOptionsFromPause() {
+  PlaySoundEffect(sndEnter, widgets.pointerX);
+  // TODO(options screen): optionsPage = 0 here once that screen exists.
+  app.sceneId = scOptions;  // the options screen comes back to scPause (gameMode is not modeNone)
+  ResetSceneInput();
+}
+
+void RetryFromSameStage() {
+  if (gameMode == modeNormalGame) game.retryFlag = 1;  // the game clock runs on
+  PlaySoundEffect(sndEnter, widgets.pointerX);
+  input.escapeRequest = false;
+  app.sceneId = scStageIntro;
+  StartGame();
+  ResetStage();
+  LoadStageGrid();
+  PlayGameMusic();
+  ReloadStageWallpaper();
+}
+
+void GiveUpRetry() {
+  if (gameMode == modeNormalGame) {
+    app.sceneId = scScatter;
+    PlayMusic({});
+  } else if (gameMode == modeStageSelect) {
+    app.sceneId = scStageSelect;
+    LoadStageGrid();
+    PlayMenuMusic("select");
+  }
+  PlaySoundEffect(sndBack, widgets.pointerX);
+  input.escapeRequest = false;
+}
+
+}  // namespace
+
+void ScenePause() {
+  UpdatePointer();
+  DrawPausedField();
+  DrawFramedPanel(9, 9, 19, 18);
+  if (app.sceneTimer % 32 < 16) DrawText("Pause!", 11, 10);  // 16 frames shown, 16 hidden
+  WrapAdd(app.sceneTimer, 1, 64, 0);
+  DrawText("}Restart", 10, 12);
+  DrawText("}EndGame", 10, 14);
+  DrawText("}Option", 10, 16);
+  if (app.returnScene == scServe) DrawStageComment();
+
+  if (input.escapeRequest) {
+    input.escapeRequest = false;
+    app.sceneTimer = 0;
+    app.sceneId = app.returnScene;  // the game resumes where it stopped, silently
+  } else if (MenuItem(80, 96, 64, "再開する")) {
+    if (ConfirmRepeat()) {
+      app.sceneId = app.returnScene;
+      ResetSceneInput();
+    }
+  } else if (MenuItem(80, 112, 64, "やめる")) {
+    if (ConfirmRepeat()) EndGameFromPause();
+  } else if (MenuItem(80, 128, 64, "オプション")) {
+    if (ConfirmRepeat()) OpenOptionsFromPause();
+  }
+
+  DrawPointer();
+}
+
+void SceneRetry() {
+  UpdatePointer();
+  TickGameTimers();  // running effects and displays keep ageing
+  DrawWallpaperArea();
+  DrawBlocks();
+  DrawWalls();
+  DrawPanel();
+  DrawEffects();
+  DrawFramedPanel(7, 9, 21, 14);
+  DrawText("Retry?", 11, 10);
+  DrawText("}Yes", 9, 12);
+  DrawText("}No", 15, 12);
+
+  // Esc is not read here: a pending request waits until Yes or No clears it.
+  if (MenuItem(72, 96, 32, "続ける") && ConfirmRepeat()) RetryFromSameStage();
+  if (MenuItem(120, 96, 32, "やめる") && ConfirmRepeat()) GiveUpRetry();
+
+  DrawPointer();
+}

@@ -1,0 +1,14 @@
+// The two overlays drawn over the halted playfield: the pause menu (scene scPause), with the
+// stage's comment when the ball still waits on the paddle, and the retry question after a game
+// that ended before the end of its theme (scene scRetry).
+#pragma once
+
+#include <string_view>
+
+// Shown in the comment panel when the stage has no comment.
+inline constexpr std::string_view kNoCommentText = "＜説明はありません＞";
+
+// Scene handler, called once per frame while the scene is scPause.
+void ScenePause();
+// Scene handler, called once per frame while the scene is scRetry.
+void SceneRetry();
