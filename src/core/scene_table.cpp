@@ -3,35 +3,36 @@
 #include <array>
 
 #include "core/app.h"
-#if __has_include("ui/title_screen.h")
-#include "ui/title_screen.h"
-#define PELMARIX_HAS_TITLE 1
-#endif
-#if __has_include("ui/play_scenes.h")
+#include "settings/options_screen.h"
+#include "ui/name_entry.h"
+#include "ui/pause_screen.h"
 #include "ui/play_scenes.h"
-#define PELMARIX_HAS_PLAY 1
-#endif
+#include "ui/records_screen.h"
+#include "ui/stage_select.h"
+#include "ui/theme_select.h"
+#include "ui/title_screen.h"
 
 namespace {
 
-std::array<SceneHandler, 16> BuildSceneTable() {
-  std::array<SceneHandler, 16> t{};
-#ifdef PELMARIX_HAS_PLAY
-  t[scStageClear] = SceneStageClear;
-  t[scPlay] = ScenePlay;
-  t[scStageIntro] = SceneStageIntro;
-  t[scResult] = SceneResult;
-  t[scMiss] = SceneMiss;
-  t[scScatter] = SceneScatter;
-  t[scServe] = SceneServe;
-#endif
-#ifdef PELMARIX_HAS_TITLE
-  t[scTitle] = SceneTitle;
-#endif
-  return t;
-}
-
-const std::array<SceneHandler, 16> kSceneTable = BuildSceneTable();
+// Id 8 has no scene: such a frame only waits, counts and presents.
+constexpr std::array<SceneHandler, 16> kSceneTable = {
+    SceneStageClear,   // scStageClear
+    SceneThemeSelect,  // scThemeSelect
+    ScenePlay,         // scPlay
+    SceneTitle,        // scTitle
+    SceneStageIntro,   // scStageIntro
+    SceneRetry,        // scRetry
+    SceneResult,       // scResult
+    SceneStageSelect,  // scStageSelect
+    nullptr,           // 8
+    ScenePause,        // scPause
+    SceneMiss,         // scMiss
+    SceneScatter,      // scScatter
+    SceneNameEntry,    // scNameEntry
+    SceneOptions,      // scOptions
+    SceneRecords,      // scRecords
+    SceneServe,        // scServe
+};
 
 }  // namespace
 

@@ -19,24 +19,12 @@
 #include "render/surface.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#if __has_include("data/themes.h")
-#include "data/themes.h"
-#define PELMARIX_HAS_THEMES 1
-#endif
-#if __has_include("data/stage_comments.h")
-#include "data/stage_comments.h"
-#define PELMARIX_HAS_COMMENTS 1
-#endif
-#if __has_include("data/records.h")
 #include "data/records.h"
-#define PELMARIX_HAS_RECORDS 1
-#endif
+#include "data/stage_comments.h"
+#include "data/themes.h"
 #include "game/items.h"
 #include "game/state.h"
-#if __has_include("ui/widgets.h")
 #include "ui/widgets.h"
-#define PELMARIX_HAS_WIDGETS 1
-#endif
 
 const std::array<const char*, 20> kRequiredDataFiles = {
     "150font.bmp",  "150block.bmp",  "150gauge.bmp",  "150eff.bmp",    "150hfont2.bmp",
@@ -108,9 +96,7 @@ void DDDD1Init(const StartupOptions& options) {
   p.PutFrame(std::as_const(frameSurface).View(), {0, 0, 640, 480}, 0, 0);
   p.Flip();
   ProcessMessages();
-#ifdef PELMARIX_HAS_COMMENTS
   ResetComments();
-#endif
   LoadOtherSheets(app.appDir + "data/");
   PrepareWallpaperSurface();
   app.backgroundPixel =
@@ -123,9 +109,7 @@ void DDDD1Init(const StartupOptions& options) {
   ClampStartupSettings();
   ResetGameState();
   itemSlotKeyHandler = SelectItemSlot;
-#ifdef PELMARIX_HAS_WIDGETS
   ResetWidgets();
-#endif
   p.ShowSystemCursor(false);
 
   app.frameTick32 = 0;
@@ -137,16 +121,12 @@ void DDDD1Init(const StartupOptions& options) {
   input.cancelHeld = false;
   input.escapeRequest = false;
 
-#ifdef PELMARIX_HAS_RECORDS
   ResetRecordTables();
-#endif
   // Folder names are lower case, as every path of the game spells them.
   for (const char* folder : {"stage", "record", "music", "wall"}) CreateFolder(app.appDir + folder);
   SeedRandom(options.hasSeed ? options.seed : p.Milliseconds());
-#ifdef PELMARIX_HAS_THEMES
   ScanThemes(app.appDir);
   RelinkThemeFolders(app.appDir, ThemeFolderNames());
-#endif
   PlayMenuMusic("title");
   BlankDisplayBuffers();
   app.sceneId = scTitle;

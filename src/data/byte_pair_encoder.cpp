@@ -142,4 +142,3 @@ std::vector<std::uint8_t> BuildArchive(std::uint32_t method,
   }
   return out;
 }
-

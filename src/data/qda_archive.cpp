@@ -93,7 +93,8 @@ QdaDirectory ReadDirectory(const Source& source) {
   const std::uint32_t count = ReadU32(header, 8);
   // Checked before anything is allocated for the table.
   if (count > (source.Size() - kQdaHeaderSize) / kQdaEntrySize) {
-    Fail("アーカイブのメンバー表 (" + std::to_string(count) + " 件) がファイルの外にはみ出しています");
+    Fail("アーカイブのメンバー表 (" + std::to_string(count) +
+         " 件) がファイルの外にはみ出しています");
   }
   std::vector<std::uint8_t> table(static_cast<std::size_t>(count) * kQdaEntrySize);
   source.Read(kQdaHeaderSize, table);

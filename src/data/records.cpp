@@ -16,14 +16,15 @@ RecordBlock records;
 namespace {
 
 constexpr char kDefaultName[] = "Pelmarix";
-constexpr std::int32_t kDefaultTime = 59999999;       // 999:59.999
-constexpr std::int32_t kDefaultClearTime = 5999999;   // 99:59.999, one nine fewer on purpose
+constexpr std::int32_t kDefaultTime = 59999999;      // 999:59.999
+constexpr std::int32_t kDefaultClearTime = 5999999;  // 99:59.999, one nine fewer on purpose
 constexpr std::size_t kTablesOffset = 28;
 constexpr std::size_t kGameRecordSize = 28;
 constexpr std::size_t kStageRecordSize = 24;
 
 const char kSaveFailedCaption[] = "Pelmarix";
-const char kSaveFailedText[] = "記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。";
+const char kSaveFailedText[] =
+    "記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。";
 
 // FNV-1a over the little-endian bytes of the numbers, with a basis of our own.
 class CheckSum {
@@ -40,7 +41,6 @@ class CheckSum {
  private:
   std::uint32_t hash_ = 0x50454C4Du;  // "PELM"
 };
-
 
 void PutName(std::span<std::uint8_t> bytes, std::size_t offset, const RecordName& name) {
   std::memcpy(bytes.data() + offset, name.data(), kRecordNameSize);

@@ -37,7 +37,8 @@ class Converter {
         clean = false;
         out += '?';
         std::size_t skip = 1;
-        while (fromUtf8_ && skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) {
+        while (fromUtf8_ && skip < inLeft &&
+               (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) {
           ++skip;
         }
         in += skip;
@@ -47,6 +48,7 @@ class Converter {
     }
     return clean;
   }
+
  private:
   iconv_t handle_;
   bool fromUtf8_;

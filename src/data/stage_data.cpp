@@ -54,7 +54,8 @@ bool LinkPaired(const StageImage& image, std::int32_t stage, std::int32_t column
     return false;
   }
   if (StageCell(image, stageLayerType, stage, column, row) == kCellEmpty) return false;
-  const std::int8_t partnerType = StageCell(image, stageLayerType, stage, partnerColumn, partnerRow);
+  const std::int8_t partnerType =
+      StageCell(image, stageLayerType, stage, partnerColumn, partnerRow);
   return StageCell(image, stageLayerLink, stage, partnerColumn, partnerRow) == partnerLink &&
          partnerType != kCellEmpty && ValidType(partnerType);
 }
@@ -122,11 +123,11 @@ std::vector<StageProblem> CheckStageImage(const StageImage& image) {
         if (!ValidLink(link)) {
           problem("link " + std::to_string(link) + " is outside 0..4");
         } else if (!LinkPaired(image, s, c, r)) {
-          static constexpr const char* kMissing[] = {
-              "", "link 1 has no lower half (link 2) below it",
-              "link 2 has no upper half (link 1) above it",
-              "link 3 has no right half (link 4) beside it",
-              "link 4 has no left half (link 3) beside it"};
+          static constexpr const char* kMissing[] = {"",
+                                                     "link 1 has no lower half (link 2) below it",
+                                                     "link 2 has no upper half (link 1) above it",
+                                                     "link 3 has no right half (link 4) beside it",
+                                                     "link 4 has no left half (link 3) beside it"};
           problem(kMissing[link]);
         }
         const std::int8_t effective = oldVersion && type == kCellHard ? 9 : variant;

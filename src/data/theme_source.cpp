@@ -32,7 +32,7 @@ struct Triple {
 struct RowLine {
   std::int32_t line = 0;
   bool raw = false;
-  std::string symbols;              // 24 symbols
+  std::string symbols;                     // 24 symbols
   std::array<Triple, kStageSide> cells{};  // raw rows
 };
 
@@ -80,8 +80,7 @@ std::optional<std::int8_t> ParseCellByte(std::string_view text) {
 }
 
 bool KeyValue(std::string_view line, std::string_view key, std::string_view& value) {
-  if (line.size() <= key.size() || line.substr(0, key.size()) != key ||
-      line[key.size()] != ':') {
+  if (line.size() <= key.size() || line.substr(0, key.size()) != key || line[key.size()] != ':') {
     return false;
   }
   value = line.substr(key.size() + 1);
@@ -305,8 +304,8 @@ bool ParseThemeSource(std::string_view text, ThemeSource& out, std::vector<std::
   WriteI32(image, kStageValue16Offset, value16);
   std::string codePageText;
   lineNumber = 0;
-  for (auto [field, offset] : {std::pair{&title, kStageTitleOffset},
-                               std::pair{&author, kStageAuthorOffset}}) {
+  for (auto [field, offset] :
+       {std::pair{&title, kStageTitleOffset}, std::pair{&author, kStageAuthorOffset}}) {
     const char* name = offset == kStageTitleOffset ? "title" : "author";
     if (!Utf8ToShiftJis(*field, codePageText)) {
       errors.push_back(std::string(name) + ": has characters that Shift-JIS cannot hold");
@@ -347,9 +346,9 @@ bool ParseThemeSource(std::string_view text, ThemeSource& out, std::vector<std::
           continue;
         }
         entries[c][r] = &found->second;
-        cells[c][r] = Triple{found->second.type, found->second.variant,
-                             found->second.shape == shapeLink ? found->second.link
-                                                              : std::int8_t{linkSingle}};
+        cells[c][r] =
+            Triple{found->second.type, found->second.variant,
+                   found->second.shape == shapeLink ? found->second.link : std::int8_t{linkSingle}};
       }
     }
     // Two-cell symbols pair from the top and from the left.
@@ -473,8 +472,8 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
   outText += "author: " + ShiftJisToUtf8(header.author) + "\n";
   outText += "signature: " + header.signature + "\n";
   if (header.version >= kStageVersionX && header.version <= kStageVersionZ) {
-    outText += std::string("version: ") + static_cast<char>('x' + header.version - kStageVersionX) +
-               "\n";
+    outText +=
+        std::string("version: ") + static_cast<char>('x' + header.version - kStageVersionX) + "\n";
   } else {
     outText += "version: " + std::to_string(header.version) + "\n";
   }
@@ -485,8 +484,8 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
   for (std::int32_t s = 0; s < kStageCount; ++s) {
     if (written[s]) lastWritten = s;
   }
-  outText += "stages: " + std::to_string(lastValid ? header.lastStage + 1 : lastWritten + 1) +
-             "\n\n";
+  outText +=
+      "stages: " + std::to_string(lastValid ? header.lastStage + 1 : lastWritten + 1) + "\n\n";
   if (!poolExhausted) {
     for (const auto& [key, symbol] : order) {
       const auto [type, variant, shape, link] = key;
@@ -523,8 +522,8 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
   ThemeSource check;
   std::vector<std::string> errors;
   ParseThemeSource(outText, check, errors);
-  needHeaderBytes = !std::equal(image.begin(), image.begin() + kStageHeaderSize,
-                                check.image.begin());
+  needHeaderBytes =
+      !std::equal(image.begin(), image.begin() + kStageHeaderSize, check.image.begin());
   return outText;
 }
 
@@ -537,8 +536,7 @@ std::string FormatThemeSource(const ThemeSource& theme) {
     // Fields that the lines above cannot say (odd bytes after a text's end, a stage count
     // outside 1..16, ...) are kept as the exact header.
     const std::size_t firstStage = text.find("\nstage ");
-    const std::string line =
-        "header-bytes: " + Hex(theme.image.data(), kStageHeaderSize) + "\n";
+    const std::string line = "header-bytes: " + Hex(theme.image.data(), kStageHeaderSize) + "\n";
     text.insert(firstStage == std::string::npos ? text.size() : firstStage + 1, line);
   }
   return text;
@@ -546,8 +544,8 @@ std::string FormatThemeSource(const ThemeSource& theme) {
 
 std::string BuildCommentFile(const ThemeSource& theme) {
   const StageHeaderFields header = DecodeStageHeader(theme.image.data());
-  std::string utf8 = "# " + ShiftJisToUtf8(header.title) + " / " +
-                     ShiftJisToUtf8(header.author) + "\r\n";
+  std::string utf8 =
+      "# " + ShiftJisToUtf8(header.title) + " / " + ShiftJisToUtf8(header.author) + "\r\n";
   for (std::int32_t s = 0; s < kStageCount; ++s) {
     const auto& lines = theme.comments[static_cast<std::size_t>(s)];
     if (lines.empty()) continue;

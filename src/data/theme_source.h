@@ -10,7 +10,7 @@
 #include "data/stage_data.h"
 
 struct ThemeSource {
-  StageImage image{};  // the stage member, header included
+  StageImage image{};                                          // the stage member, header included
   std::array<std::vector<std::string>, kStageCount> comments;  // UTF-8 lines per stage
 };
 

@@ -58,57 +58,14 @@ inline T Scale(T v) {
 }
 
 // Calls f(std::integral_constant<n>) for n 1..15, so the blend loops are built once per step.
+template <class F, std::int32_t... I>
+void WithAlphaStep(std::int32_t n, F& f, std::integer_sequence<std::int32_t, I...>) {
+  ((n == I + 1 ? (f(std::integral_constant<std::int32_t, I + 1>{}), true) : false) || ...);
+}
+
 template <class F>
 void WithAlphaStep(std::int32_t n, F f) {
-  switch (n) {
-    case 1:
-      f(std::integral_constant<std::int32_t, 1>{});
-      break;
-    case 2:
-      f(std::integral_constant<std::int32_t, 2>{});
-      break;
-    case 3:
-      f(std::integral_constant<std::int32_t, 3>{});
-      break;
-    case 4:
-      f(std::integral_constant<std::int32_t, 4>{});
-      break;
-    case 5:
-      f(std::integral_constant<std::int32_t, 5>{});
-      break;
-    case 6:
-      f(std::integral_constant<std::int32_t, 6>{});
-      break;
-    case 7:
-      f(std::integral_constant<std::int32_t, 7>{});
-      break;
-    case 8:
-      f(std::integral_constant<std::int32_t, 8>{});
-      break;
-    case 9:
-      f(std::integral_constant<std::int32_t, 9>{});
-      break;
-    case 10:
-      f(std::integral_constant<std::int32_t, 10>{});
-      break;
-    case 11:
-      f(std::integral_constant<std::int32_t, 11>{});
-      break;
-    case 12:
-      f(std::integral_constant<std::int32_t, 12>{});
-      break;
-    case 13:
-      f(std::integral_constant<std::int32_t, 13>{});
-      break;
-    case 14:
-      f(std::integral_constant<std::int32_t, 14>{});
-      break;
-    case 15:
-      f(std::integral_constant<std::int32_t, 15>{});
-      break;
-    default:
-      break;
-  }
+  WithAlphaStep(n, f, std::make_integer_sequence<std::int32_t, 15>{});
 }
 
 // The area a blend works on after clipping.

@@ -119,7 +119,8 @@ TEST(SheetFiles, GeneratorGivesTheSameBytesEveryRun) {
     std::string pattern = (std::filesystem::temp_directory_path() / "sheets-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    const std::string command = std::string("\"") + ASSETGEN_EXE + "\" \"" + dir + "\" > /dev/null";
+    const std::string command =
+        std::string("\"") + ASSETGEN_EXE + "\" \"" + dir + "\" --sheets-only > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   for (const char* name : names) {

@@ -94,17 +94,26 @@ void PaintBlock(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
       BevelBox(c, x, y, w, h, Scale(base, 70));
       BevelBox(c, x + 3, y + 3, w - 6, h - 6, base, 1, true);
       break;
-    case 4:  // a sunken groove frame
+    case 4: {  // two sunken slots, one per hit
       BevelBox(c, x, y, w, h, base);
-      for (std::int32_t i = 4; i < w - 4; ++i) {
-        c.Set(x + i, y + 4, Scale(base, 45));
-        c.Set(x + i, y + h - 5, Lighten(base, 120));
-      }
-      for (std::int32_t j = 4; j < h - 4; ++j) {
-        c.Set(x + 4, y + j, Scale(base, 45));
-        c.Set(x + w - 5, y + j, Lighten(base, 120));
+      const bool across = h > w;  // a vertical block gets horizontal slots
+      for (std::int32_t k = 1; k <= 2; ++k) {
+        if (across) {
+          const std::int32_t sy = y + h * k / 3 - 1;
+          for (std::int32_t i = 4; i < w - 4; ++i) {
+            c.Set(x + i, sy, Scale(base, 40));
+            c.Set(x + i, sy + 1, Lighten(base, 110));
+          }
+        } else {
+          const std::int32_t sx = x + w * k / 3 - 1;
+          for (std::int32_t j = 4; j < h - 4; ++j) {
+            c.Set(sx, y + j, Scale(base, 40));
+            c.Set(sx + 1, y + j, Lighten(base, 110));
+          }
+        }
       }
       break;
+    }
     case 5: {  // riveted band: three rivets
       BevelBox(c, x, y, w, h, Scale(base, 88));
       const std::int32_t midY = y + h / 2 - 1;
@@ -136,7 +145,7 @@ void PaintBlock(Canvas& c, std::int32_t x, std::int32_t y, std::int32_t w, std::
       BevelBox(c, x, y, w, h, Scale(base, 75));
       for (std::int32_t j = 0; j < fh; ++j)
         for (std::int32_t i = 0; i < fw; ++i)
-          if ((i + j) % 6 < 3) c.Blend(fx + i, fy + j, Rgb{20, 16, 12}, 110);
+          if ((i + j) % 6 < 3) c.Blend(fx + i, fy + j, Rgb{20, 16, 12}, 150);
       Bomb(c, cx - 0.5, cy + 0.5, std::min(w, h) * 0.34, true);
       break;
     }

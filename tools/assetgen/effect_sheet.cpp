@@ -293,8 +293,10 @@ void Strip(Canvas& c, std::int32_t p) {
       switch (p) {
         case 0: {  // diagonal grid
           const bool line = (x + y) % 32 == 0 || (x - y + 384) % 32 == 0;
-          px = Mix(Rgb{10, 16, 44}, Rgb{16, 26, 64}, y * 8);
+          const std::int32_t cx = std::abs((x + 16) % 32 - 16), cy = std::abs(y % 32 - 16);
+          px = (cx + cy) < 16 ? Rgb{14, 22, 56} : Rgb{10, 16, 44};
           if (line) px = Rgb{34, 52, 110};
+          if (line && (x + y) % 32 == 0 && y % 32 == 0) px = Rgb{90, 120, 200};
           break;
         }
         case 1: {  // dots on offset rows
@@ -318,7 +320,11 @@ void Strip(Canvas& c, std::int32_t p) {
           if (gy == 8 && gx < 40) px = Rgb{20, 80, 40};
           if (gx == 40 && gy >= 8 && gy <= 24) px = Rgb{20, 80, 40};
           if (gy == 24 && gx >= 40) px = Rgb{20, 80, 40};
+          const std::int32_t hx = (x + 32) % 64, hy = (y + 16) % 32;
+          if (hy == 4 && hx > 8 && hx < 30) px = Rgb{14, 56, 30};
+          if (hx == 30 && hy >= 4 && hy <= 12) px = Rgb{14, 56, 30};
           if ((gx - 40) * (gx - 40) + (gy - 8) * (gy - 8) <= 4) px = Rgb{40, 130, 70};
+          if ((gx - 40) * (gx - 40) + (gy - 8) * (gy - 8) <= 1) px = Rgb{6, 26, 14};
           break;
         }
         case 4: {  // waves

@@ -121,14 +121,15 @@ void Emblem(Canvas& c, std::int32_t x0, std::int32_t y0, std::int32_t item) {
   const double cx = x0 + 16, cy = y0 + 16;
   switch (item) {
     case 0: {  // power: a ball wrapped in flame
-      const std::vector<std::pair<double, double>> flame = {
-          {16, 2}, {19, 7}, {23, 9}, {25, 16}, {24, 23}, {19, 28}, {13, 28},
-          {8, 23},  {7, 16}, {9, 10}, {12, 11}, {13, 6}};
+      const std::vector<std::pair<double, double>> flame = {{16, 2},  {19, 7},  {23, 9},  {25, 16},
+                                                            {24, 23}, {19, 28}, {13, 28}, {8, 23},
+                                                            {7, 16},  {9, 10},  {12, 11}, {13, 6}};
       const auto mask = PolygonMask(32, 32, flame);
       for (std::int32_t y = 0; y < 32; ++y)
         for (std::int32_t x = 0; x < 32; ++x) {
           if (mask[static_cast<std::size_t>(y) * 32 + x] == 0) continue;
-          const bool edge = x == 0 || y == 0 || mask[static_cast<std::size_t>(y) * 32 + x - 1] == 0 ||
+          const bool edge = x == 0 || y == 0 ||
+                            mask[static_cast<std::size_t>(y) * 32 + x - 1] == 0 ||
                             mask[static_cast<std::size_t>(y) * 32 + x + 1] == 0 ||
                             mask[static_cast<std::size_t>(y - 1) * 32 + x] == 0;
           c.Set(x0 + x, y0 + y,

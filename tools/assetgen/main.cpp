@@ -1,4 +1,4 @@
-// assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]
+// assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE] [--sheets-only]
 //
 // Paints the five sprite sheets into OUT_GAME_DIR/data, and the sounds and music when the sound
 // generator is part of the build. The same sources always give the same bytes.
@@ -41,9 +41,12 @@ int main(int argc, char** argv) {
   std::string artDir = ASSETGEN_ART_DIR;
   std::string monoPath = ASSETGEN_FONT_MONO;
   std::string sansPath = ASSETGEN_FONT_SANS;
+  bool sheetsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--art" || arg == "--font-mono" || arg == "--font-sans") && i + 1 < argc) {
+    if (arg == "--sheets-only") {
+      sheetsOnly = true;
+    } else if ((arg == "--art" || arg == "--font-mono" || arg == "--font-sans") && i + 1 < argc) {
       std::string& target = arg == "--art" ? artDir : arg == "--font-mono" ? monoPath : sansPath;
       target = argv[++i];
     } else if (gameDir.empty() && !arg.starts_with("--")) {
@@ -54,8 +57,9 @@ int main(int argc, char** argv) {
     }
   }
   if (gameDir.empty()) {
-    std::fprintf(
-        stderr, "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE]\n");
+    std::fprintf(stderr,
+                 "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE] "
+                 "[--sheets-only]\n");
     return 2;
   }
   if (!gameDir.ends_with('/')) gameDir += '/';
@@ -86,10 +90,12 @@ int main(int argc, char** argv) {
   ok = WriteSheet(dataDir, "150eff.bmp", artgen::PaintEffectSheet(art, fonts)) && ok;
   ok = WriteSheet(dataDir, "150hfont2.bmp", artgen::PaintHfontSheet(art, fonts)) && ok;
 #ifdef ASSETGEN_HAS_SOUND
-  if (GenerateSoundAssets(dataDir, musicDir) != 0) {
+  if (!sheetsOnly && GenerateSoundAssets(dataDir, musicDir) != 0) {
     std::fprintf(stderr, "assetgen: sound generation failed\n");
     ok = false;
   }
+#else
+  (void)sheetsOnly;
 #endif
   return ok ? 0 : 1;
 }

@@ -61,7 +61,8 @@ class DataFixture : public ::testing::Test {
     WriteI32(image, kStageVersionOffset, version);
     WriteI32(image, kStageValue16Offset, 77);
     std::memcpy(image.data() + kStageAuthorOffset, "tester", 6);
-    std::memcpy(image.data() + kStageTitleOffset, title.data(), std::min<std::size_t>(title.size(), 17));
+    std::memcpy(image.data() + kStageTitleOffset, title.data(),
+                std::min<std::size_t>(title.size(), 17));
     WriteI32(image, kStageLastStageOffset, lastStage);
     std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(kStageLayerOffset[0]), kStageLayerSize,
                 0xFF);

@@ -73,8 +73,8 @@ Bytes LiteralBlock(const Bytes& data) {
 TEST(QdaArchive, FindsMembersWithoutRegardToCase) {
   const Bytes payload{'a', 'b', 'c', 'd'};
   const std::uint32_t start = PayloadStart(2);
-  const Bytes archive = MakeArchive(0, {{start, 0, 2, "blockstg.bss"}, {start + 2, 0, 2, "OTHER"}},
-                                    payload);
+  const Bytes archive =
+      MakeArchive(0, {{start, 0, 2, "blockstg.bss"}, {start + 2, 0, 2, "OTHER"}}, payload);
   struct Case {
     const char* request;
     Bytes expected;
@@ -98,14 +98,15 @@ TEST(QdaArchive, ReportsWrongMagicAndMissingMembersWithTheGameMessages) {
   EXPECT_EQ(ErrorOf(Bytes{0, 0, 0, 0, 'Q', 'D'}, "a"), notArchive);
   EXPECT_EQ(ErrorOf(Bytes{}, "a"), notArchive);
 
-  const std::string missing = "アーカイブ内には指定されたID 'BlockStg.bss' を持つデータが見つかりません";
+  const std::string missing =
+      "アーカイブ内には指定されたID 'BlockStg.bss' を持つデータが見つかりません";
   EXPECT_EQ(ErrorOf(MakeArchive(1, {}, {}), "BlockStg.bss"), missing);
   // A match at data offset 0 counts as not found, even when a later entry has the name too.
   const std::uint32_t start = PayloadStart(2);
-  EXPECT_EQ(ErrorOf(MakeArchive(0, {{0, 0, 1, "blockstg.bss"}, {start, 0, 1, "blockstg.bss"}},
-                                Bytes{7}),
-                    "BlockStg.bss"),
-            missing);
+  EXPECT_EQ(
+      ErrorOf(MakeArchive(0, {{0, 0, 1, "blockstg.bss"}, {start, 0, 1, "blockstg.bss"}}, Bytes{7}),
+              "BlockStg.bss"),
+      missing);
 }
 
 TEST(QdaArchive, AnyMethodOtherThanOneStoresRawBytesAndIgnoresStoredSize) {
@@ -118,8 +119,8 @@ TEST(QdaArchive, AnyMethodOtherThanOneStoresRawBytesAndIgnoresStoredSize) {
 
 TEST(QdaArchive, MethodOneExpandsTheStoredBytes) {
   const Bytes block = LiteralBlock({'h', 'i'});
-  const Bytes archive = MakeArchive(
-      1, {{PayloadStart(1), static_cast<std::uint32_t>(block.size()), 2, "m"}}, block);
+  const Bytes archive =
+      MakeArchive(1, {{PayloadStart(1), static_cast<std::uint32_t>(block.size()), 2, "m"}}, block);
   EXPECT_EQ(ExtractFromMemory(archive, "m"), (Bytes{'h', 'i'}));
 }
 

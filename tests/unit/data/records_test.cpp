@@ -44,10 +44,10 @@ TEST_F(RecordsTest, FileNamesFollowEasyModeAndReverseType) {
     std::int32_t reverse;
     const char* name;
   };
-  for (const Case& c : {Case{0, 0, "2424v06.brf"}, Case{1, 0, "2424v06_easy.brf"},
-                        Case{0, 1, "2424v06_reverse.brf"}, Case{0, 2, "2424v06_reverseB.brf"},
-                        Case{1, 2, "2424v06_easy_reverseB.brf"},
-                        Case{1, 3, "2424v06_easy_reverseC.brf"}}) {
+  for (const Case& c :
+       {Case{0, 0, "2424v06.brf"}, Case{1, 0, "2424v06_easy.brf"},
+        Case{0, 1, "2424v06_reverse.brf"}, Case{0, 2, "2424v06_reverseB.brf"},
+        Case{1, 2, "2424v06_easy_reverseB.brf"}, Case{1, 3, "2424v06_easy_reverseC.brf"}}) {
     EXPECT_EQ(RecordFilePath("/g/", "2424v06.bt2", c.easy, c.reverse),
               std::string("/g/record/") + c.name);
   }
@@ -182,13 +182,13 @@ TEST(Rankings, BeatingFollowsTheKeysOfEachTable) {
     bool beats;
   };
   const Case cases[] = {
-      {rankScore, 1001, 9999, 99, true},   {rankScore, 999, 1, 1, false},
-      {rankScore, 1000, 4999, 99, true},   {rankScore, 1000, 5000, 49, true},
-      {rankScore, 1000, 5000, 50, false},  {rankScore, 1000, 5001, 1, false},
-      {rankClearTime, 0, 4999, 99, true},  {rankClearTime, 1001, 5000, 99, true},
+      {rankScore, 1001, 9999, 99, true},     {rankScore, 999, 1, 1, false},
+      {rankScore, 1000, 4999, 99, true},     {rankScore, 1000, 5000, 49, true},
+      {rankScore, 1000, 5000, 50, false},    {rankScore, 1000, 5001, 1, false},
+      {rankClearTime, 0, 4999, 99, true},    {rankClearTime, 1001, 5000, 99, true},
       {rankClearTime, 1000, 5000, 49, true}, {rankClearTime, 9999, 5001, 1, false},
-      {rankBlocks, 0, 9999, 51, true},     {rankBlocks, 1001, 9999, 50, true},
-      {rankBlocks, 1000, 4999, 50, true},  {rankBlocks, 1000, 5000, 50, false},
+      {rankBlocks, 0, 9999, 51, true},       {rankBlocks, 1001, 9999, 50, true},
+      {rankBlocks, 1000, 4999, 50, true},    {rankBlocks, 1000, 5000, 50, false},
       {rankBlocks, 9999, 1, 49, false},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,8 @@ TEST(ThemeSource, ReportsMistakesWithTheirLine) {
       {"too few rows", head + "stage 1\n|........................|\n", "not 24"},
       {"stage number", head + "stage 17\n", "1 to 16"},
       {"stage twice", head + "stage 1\n" + Grid({"a"}) + "stage 1\n" + Grid({"a"}), "twice"},
-      {"long title", "title: 123456789012345678\n" + head.substr(head.find('\n') + 1) +
-                         "stage 1\n" + Grid({"a"}),
+      {"long title",
+       "title: 123456789012345678\n" + head.substr(head.find('\n') + 1) + "stage 1\n" + Grid({"a"}),
        "at most 17"},
       {"no stages", head, "no stage"},
       {"bad legend", head + "legend: ab = 1 2\n", "legend line"},
@@ -125,9 +125,8 @@ TEST(ThemeSource, FormatParsesBackToTheSameBytes) {
 TEST(StageCheck, NamesStageColumnAndRow) {
   ThemeSource theme;
   std::vector<std::string> errors;
-  ASSERT_TRUE(ParseThemeSource(std::string(kHead) + "stage 1\n" + Grid({"a"}) + "stage 2\n" +
-                                   Grid({"H"}),
-                               theme, errors));
+  ASSERT_TRUE(ParseThemeSource(
+      std::string(kHead) + "stage 1\n" + Grid({"a"}) + "stage 2\n" + Grid({"H"}), theme, errors));
   SetStageCell(theme.image, stageLayerType, 0, 4, 6, 12);
   SetStageCell(theme.image, stageLayerType, 0, 7, 8, 2);
   SetStageCell(theme.image, stageLayerLink, 0, 7, 8, 3);

@@ -79,15 +79,15 @@ TEST_F(ThemesTest, LoadsEvenWhenTheTemporaryFileCannotBeWritten) {
 
 TEST_F(ThemesTest, LoadedCellsAreMadeSafe) {
   StageImage image = MakeStage("Odd");
-  SetStageCell(image, stageLayerType, 1, 2, 3, 42);      // unknown type
+  SetStageCell(image, stageLayerType, 1, 2, 3, 42);  // unknown type
   SetStageCell(image, stageLayerType, 1, 4, 4, 0);
-  SetStageCell(image, stageLayerVariant, 1, 4, 4, -7);   // variant out of range
+  SetStageCell(image, stageLayerVariant, 1, 4, 4, -7);  // variant out of range
   SetStageCell(image, stageLayerType, 1, 6, 23, 2);
-  SetStageCell(image, stageLayerLink, 1, 6, 23, 1);      // upper half on the last row
+  SetStageCell(image, stageLayerLink, 1, 6, 23, 1);  // upper half on the last row
   SetStageCell(image, stageLayerType, 1, 8, 8, 3);
   SetStageCell(image, stageLayerLink, 1, 8, 8, 3);
   SetStageCell(image, stageLayerType, 1, 9, 8, 3);
-  SetStageCell(image, stageLayerLink, 1, 9, 8, 4);       // a sound pair stays
+  SetStageCell(image, stageLayerLink, 1, 9, 8, 4);  // a sound pair stays
   WriteTheme("odd.bt2", image);
   ASSERT_TRUE(LoadTheme("odd.bt2"));
   EXPECT_EQ(StageCellValue(stageLayerType, 1, 2, 3), -1);

@@ -18,54 +18,34 @@ TEST(BitmapFileTest, EachDepthConvertsByTruncation) {
     BmpSpec spec;
     std::vector<std::uint16_t> topDownPixels;  // 2 x 2
   };
+  // Spec fields: width, height (negative: top-down), bits, compression, colours used, palette,
+  // masks, rows as stored.
+  // clang-format off
   const Case cases[] = {
       {"24-bit bottom-up",
-       {2,
-        2,
-        24,
-        0,
-        0,
-        {},
-        {},
-        {0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0, 0,    // bottom row: (128,0,0), white
-         0x80, 0x00, 0x00, 0x07, 0x03, 0x07, 0, 0}},  // top row: (0,0,128), (7,3,7)
+       {2, 2, 24, 0, 0, {}, {},
+        {0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF, 0, 0,     // bottom row: (128,0,0), white
+         0x80, 0x00, 0x00, 0x07, 0x03, 0x07, 0, 0}},   // top row: (0,0,128), (7,3,7)
        {0x0010, 0x0000, 0x8000, 0xFFFF}},
       {"32-bit top-down",
-       {2,
-        -2,
-        32,
-        0,
-        0,
-        {},
-        {},
-        {0x80, 0x00, 0x00, 0xAA, 0x56, 0x34, 0x12, 0x00, 0x00, 0x00, 0x80, 0x00, 0xFF, 0xFF, 0xFF,
-         0x00}},
+       {2, -2, 32, 0, 0, {}, {},
+        {0x80, 0x00, 0x00, 0xAA, 0x56, 0x34, 0x12, 0x00,
+         0x00, 0x00, 0x80, 0x00, 0xFF, 0xFF, 0xFF, 0x00}},
        {0x0010, 0x11AA, 0x8000, 0xFFFF}},
       {"16-bit 5-5-5",
        {2, -2, 16, 0, 0, {}, {}, {0xFF, 0x7F, 0x1F, 0x00, 0xE0, 0x03, 0x00, 0x7C}},
        {0xFFDF, 0x001F, 0x07C0, 0xF800}},
       {"16-bit bit fields 5-6-5",
-       {2,
-        -2,
-        16,
-        3,
-        0,
-        {},
-        {0xF800, 0x07E0, 0x001F},
+       {2, -2, 16, 3, 0, {}, {0xF800, 0x07E0, 0x001F},
         {0x34, 0x12, 0xFF, 0xFF, 0x01, 0x00, 0xE0, 0x07}},
        {0x1234, 0xFFFF, 0x0001, 0x07E0}},
       {"8-bit palette",
-       {2,
-        2,
-        8,
-        0,
-        3,
-        {0x000080, 0xFFFFFF, 0x800000},
-        {},
-        {2, 7, 0, 0,    // bottom row: index 2, an index past the palette (black)
-         0, 1, 0, 0}},  // top row
+       {2, 2, 8, 0, 3, {0x000080, 0xFFFFFF, 0x800000}, {},
+        {2, 7, 0, 0,     // bottom row: index 2, an index past the palette (black)
+         0, 1, 0, 0}},   // top row
        {0x0010, 0xFFFF, 0x8000, 0x0000}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const std::vector<std::uint8_t> file = MakeBmp(c.spec);
     Surface s = MakeSurface(2, 2, 0xAAAA);
@@ -81,11 +61,11 @@ TEST(BitmapFileTest, EachDepthConvertsByTruncation) {
 }
 
 TEST(BitmapFileTest, DecodeGivesOpaqueArgbTopDown) {
-  BmpSpec spec{
-      2,  2,
-      24, 0,
-      0,  {},
-      {}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0}};
+  BmpSpec spec;  // 2 x 2, 24 bits, bottom-up
+  spec.width = 2;
+  spec.height = 2;
+  spec.rows = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0, 0,   // bottom row
+               0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0, 0};  // top row
   platform::Picture32 picture;
   ASSERT_TRUE(DecodeBitmap(MakeBmp(spec), picture));
   EXPECT_EQ(picture.pixels,
@@ -93,9 +73,10 @@ TEST(BitmapFileTest, DecodeGivesOpaqueArgbTopDown) {
 }
 
 TEST(BitmapFileTest, OnlyTheTopLeftPartThatFitsIsWritten) {
-  BmpSpec big{
-      3, -2, 24, 0, 0, {}, {}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0,
-                                0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0}};
+  BmpSpec big;  // 3 x 2 white, top-down
+  big.width = 3;
+  big.height = -2;
+  big.rows.assign(24, 0xFF);
   Surface small = MakeSurface(2, 1, 0);
   ASSERT_TRUE(ReadBitmapIntoSurface(MakeBmp(big), small));
   EXPECT_EQ(Pixels(small), (std::vector<std::uint16_t>{0xFFFF, 0xFFFF}));

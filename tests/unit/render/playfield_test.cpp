@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,7 @@ struct QualityMix {
   bool visualEffect, shadow;
   std::int32_t afterBroken, drawNum;
 };
+void PrintTo(const QualityMix& q, std::ostream* os) { *os << q.name; }
 
 class PlayfieldGoldenTest : public PlayfieldTest,
                             public ::testing::WithParamInterface<QualityMix> {

@@ -23,87 +23,23 @@ TEST(ScreenshotFileTest, HeaderAndRows) {
   EXPECT_EQ(ScreenshotRowSize(3), 12);
   EXPECT_EQ(ScreenshotRowSize(640), 1920);
   EXPECT_EQ(ScreenshotRowSize(1), 4);
+  // clang-format off
   const std::vector<std::uint8_t> expected = {
-      'B',
-      'M',
-      78,
-      0,
-      0,
-      0,  // file size 54 + 12 x 2
-      0,
-      0,
-      0,
-      0,  // reserved
-      54,
-      0,
-      0,
-      0,  // pixel offset
-      40,
-      0,
-      0,
-      0,  // header size
-      3,
-      0,
-      0,
-      0,  // width
-      2,
-      0,
-      0,
-      0,  // height (bottom-up)
-      1,
-      0,
-      24,
-      0,  // planes, bits per pixel
-      0,
-      0,
-      0,
-      0,  // no compression
-      24,
-      0,
-      0,
-      0,  // image size
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0,
+      'B', 'M', 78, 0, 0, 0,  // file size 54 + 12 x 2
+      0, 0, 0, 0,             // reserved
+      54, 0, 0, 0,            // pixel offset
+      40, 0, 0, 0,            // header size
+      3, 0, 0, 0,             // width
+      2, 0, 0, 0,             // height (bottom-up)
+      1, 0, 24, 0,            // planes, bits per pixel
+      0, 0, 0, 0,             // no compression
+      24, 0, 0, 0,            // image size
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
       // bottom row first: blue, green, red; padded to 12 bytes
-      0xF8,
-      0xFC,
-      0xF8,
-      0,
-      0,
-      0,
-      0x80,
-      0x80,
-      0x80,
-      0,
-      0,
-      0,
-      0,
-      0,
-      0xF8,
-      0,
-      0xFC,
-      0,
-      0xF8,
-      0,
-      0,
-      0,
-      0,
-      0,
+      0xF8, 0xFC, 0xF8, 0, 0, 0, 0x80, 0x80, 0x80, 0, 0, 0,
+      0, 0, 0xF8, 0, 0xFC, 0, 0xF8, 0, 0, 0, 0, 0,
   };
+  // clang-format on
   EXPECT_EQ(EncodeScreenshotBmp(image.View()), expected);
 }
 

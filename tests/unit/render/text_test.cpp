@@ -16,6 +16,8 @@ namespace {
 using render_test::MakeSurface;
 
 constexpr std::uint16_t kBackground = 0x0001;
+const std::string kKanji = "\xE6\x97\xA5";              // U+65E5, two bytes in Shift-JIS
+const std::string kHalfWidthKatakana = "\xEF\xBD\xB1";  // U+FF71, one byte
 
 // Every 8 x 8 logical cell of the test font sheet is filled with 1 + its cell index, so a frame
 // cell tells which sheet cell was drawn into it.
@@ -70,23 +72,14 @@ TEST_F(TextTest, DrawTextPlacesOneByteFromTheSheetPerCell) {
   // Control bytes take a cell without a picture; a double-byte character takes two.
   DrawText("A\tB", 0, 3);
   EXPECT_EQ(Cells(3, 0, 2), Expect("A B"));
-  DrawText(
-      "A\xE6\x97\xA5"
-      "B",
-      0, 4);  // A, a kanji, B
+  DrawText("A" + kKanji + "B", 0, 4);
   EXPECT_EQ(Cells(4, 0, 3), Expect("A  B"));
-  DrawText(
-      "\xEF\xBD\xB1"
-      "C",
-      0, 5);  // half-width katakana: one cell
+  DrawText(kHalfWidthKatakana + "C", 0, 5);  // one cell
   EXPECT_EQ(Cells(5, 0, 1), Expect(" C"));
 
   DrawTextRight("AB", 10, 6);
   EXPECT_EQ(Cells(6, 7, 10), Expect(" AB "));
-  DrawTextRight(
-      "\xE6\x97\xA5"
-      "A",
-      10, 7);
+  DrawTextRight(kKanji + "A", 10, 7);
   EXPECT_EQ(Cells(7, 6, 9), Expect("   A"));
 }
 
@@ -151,10 +144,8 @@ TEST_F(TextTest, ShiftJisLength) {
       {"\xEF\xBD\xA0", 2},              // U+FF60 is full width
       {"\xC3\xA9", 2},                  // e acute
       {"\xF0\x9F\x98\x80", 2},          // outside the BMP
-      {"\xFF"
-       "A",
-       2},              // a stray byte counts one
-      {"\xE6\x97", 2},  // a cut sequence: two stray bytes
+      {"\xFF\x41", 2},                  // a stray byte counts one, then "A"
+      {"\xE6\x97", 2},                  // a cut sequence: two stray bytes
   };
   for (const Case& c : cases) EXPECT_EQ(ShiftJisLength(c.text), c.length) << c.text;
 }
