@@ -1,14 +1,13 @@
 #include "settings/ini_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+
+#include "core/safe_file.h"
 
 namespace {
 
@@ -145,10 +144,6 @@ bool LastLineIsBlank(const std::string& text) {
     if (!IsBlank(text[i])) return false;
   }
   return true;
-}
-
-std::string ErrorText(const std::string& path, const char* what, int errorNumber) {
-  return path + ": " + what + ": " + std::strerror(errorNumber);
 }
 
 }  // namespace
@@ -299,49 +294,5 @@ void WriteIniBool(IniFile& file, std::string_view section, std::string_view key,
 }
 
 bool SaveIniFile(const IniFile& file, const std::string& path, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = ErrorText(temporary, "cannot create", errno);
-    return false;
-  }
-  const char* data = file.text.data();
-  std::size_t left = file.text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      error = ErrorText(temporary, "cannot write", errno);
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (::fsync(fd) != 0) {
-    error = ErrorText(temporary, "cannot sync", errno);
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (::close(fd) != 0) {
-    error = ErrorText(temporary, "cannot close", errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = ErrorText(path, "cannot replace", errno);
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // Make the rename itself durable; a folder that cannot be synced is not worth a failure.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
-  return true;
+  return WriteFileSafely(path, file.text, error);
 }

@@ -207,9 +207,9 @@ void Balls(Canvas& c) {
   for (std::int32_t j = 0; j < 3; ++j) {
     const double r = 5.8 - j * 0.6;
     Glow(c, cellX(6 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 200, 140}, kTrail[j] * 100 / 256),
-         Scale(Rgb{255, 60, 30}, kTrail[j] * 100 / 256), 14);
+         Scale(Rgb{255, 60, 30}, kTrail[j] * 100 / 256), 14, 3.2);
     Glow(c, cellX(9 + j) + 6.0, y0 + 6.0, r, Scale(Rgb{255, 190, 240}, kTrail[j] * 100 / 256),
-         Scale(Rgb{230, 50, 160}, kTrail[j] * 100 / 256), 14);
+         Scale(Rgb{230, 50, 160}, kTrail[j] * 100 / 256), 14, 3.2);
   }
 }
 

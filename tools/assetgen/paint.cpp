@@ -111,7 +111,8 @@ void AddLight(Canvas& c, std::int32_t x, std::int32_t y, Rgb color, std::int32_t
   c.Set(x, y, sum);
 }
 
-void Glow(Canvas& c, double cx, double cy, double radius, Rgb core, Rgb outer, std::int32_t cut) {
+void Glow(Canvas& c, double cx, double cy, double radius, Rgb core, Rgb outer, std::int32_t cut,
+          double gain) {
   for (std::int32_t y = static_cast<std::int32_t>(cy - radius - 1); y <= cy + radius + 1; ++y)
     for (std::int32_t x = static_cast<std::int32_t>(cx - radius - 1); x <= cx + radius + 1; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -119,7 +120,7 @@ void Glow(Canvas& c, double cx, double cy, double radius, Rgb core, Rgb outer, s
       if (d >= 1.0) continue;
       const double fall = (1.0 - d) * (1.0 - d);
       const Rgb col = Mix(outer, core, static_cast<std::int32_t>(256 * (1.0 - d)));
-      const std::int32_t t = static_cast<std::int32_t>(fall * 256 * 1.6);
+      const std::int32_t t = static_cast<std::int32_t>(fall * 256 * gain);
       const std::int32_t lum = std::max({col.r, col.g, col.b}) * std::min(t, 256) / 256;
       if (lum < cut && !c.Opaque(x, y)) continue;
       AddLight(c, x, y, col, t);

@@ -24,7 +24,7 @@ void Disc(Canvas& c, double cx, double cy, double radius, Rgb color);
 // Soft glow for additive cells: brightness falls off to nothing at the radius; pixels dimmer
 // than the cut stay transparent so that a keyed copy shows no dark halo.
 void Glow(Canvas& c, double cx, double cy, double radius, Rgb core, Rgb outer,
-          std::int32_t cut = 24);
+          std::int32_t cut = 24, double gain = 1.6);
 // Additive paint of a colour scaled by t/256 onto the pixel (transparent counts as black).
 void AddLight(Canvas& c, std::int32_t x, std::int32_t y, Rgb color, std::int32_t t);
 
