@@ -162,7 +162,7 @@ void BM_PlayFrameHigh(benchmark::State& state) {
   settings.visualEffect = true;
   settings.shadow = true;
   settings.afterBroken = 3;
-  settings.drawNum = 575;
+  settings.drawNum = static_cast<std::int32_t>(state.range(0));
   settings.backWall = 2;
   settings.wallpaperType = 0;
   FillStage();
@@ -192,7 +192,8 @@ void BM_PlayFrameHigh(benchmark::State& state) {
 }
 
 // The logic of one play frame (the play scene without its drawing), 60 frames per iteration from
-// the same start so that balls stay in play; the reset is not timed.
+// the same start so that balls stay in play; the reset is not timed. The ratio table shows the
+// 60 frames; per_frame is one.
 void BM_SimulationFrame(benchmark::State& state) {
   ResetAll();
   FillStage();
@@ -220,13 +221,15 @@ void BM_SimulationFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(game.score);
   }
-  state.counters["frame_us"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames * 1e-6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per simulated frame.
+  state.counters["per_frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(BM_FrameMemcpy);
-BENCHMARK(BM_PlayFrameHigh);
+// Every slot live (575), and the default ring of 16 slots.
+BENCHMARK(BM_PlayFrameHigh)->Arg(575)->Arg(15);
 BENCHMARK(BM_SimulationFrame);
 
 // Prints the usual table, then each case as a multiple of the frame memcpy (fastest run of each).

@@ -60,7 +60,8 @@ inline T Scale(T v) {
 // Calls f(std::integral_constant<n>) for n 1..15, so the blend loops are built once per step.
 template <class F, std::int32_t... I>
 void WithAlphaStep(std::int32_t n, F& f, std::integer_sequence<std::int32_t, I...>) {
-  ((n == I + 1 ? (f(std::integral_constant<std::int32_t, I + 1>{}), true) : false) || ...);
+  static_cast<void>(
+      ((n == I + 1 ? (f(std::integral_constant<std::int32_t, I + 1>{}), true) : false) || ...));
 }
 
 template <class F>

@@ -59,8 +59,8 @@ void DrawBreakZooms() {
       if (cell.hp > 0 || cell.flash <= 0) continue;
       Rect dest{};
       if (!BreakZoomRect(cell.link, 16 + 8 * c, 16 + 8 * r, cell.flash, dest)) continue;
-      BltWrapper(frameSurface, blockSheet, BlockRect(ShapeOfLink(cell.link), cell.type, cell.variant),
-                 dest);
+      BltWrapper(frameSurface, blockSheet,
+                 BlockRect(ShapeOfLink(cell.link), cell.type, cell.variant), dest);
     }
   }
 }
@@ -148,9 +148,7 @@ void DrawGaugeBonusMarker() {
 
 }  // namespace
 
-std::int32_t EffectSlotCount() {
-  return std::clamp(settings.drawNum + 1, 0, kSparkRingSize);
-}
+std::int32_t EffectSlotCount() { return std::clamp(settings.drawNum + 1, 0, kSparkRingSize); }
 
 bool BreakZoomRect(std::int32_t link, std::int32_t x, std::int32_t y, std::int32_t flash,
                    Rect& dest) {

@@ -104,8 +104,8 @@ void DrawBlocks() {
           break;
       }
       if (drawn) {
-        const Rect src = cell.flash > 0 ? BlockFlashRect(shape)
-                                        : BlockRect(shape, cell.type, cell.variant);
+        const Rect src =
+            cell.flash > 0 ? BlockFlashRect(shape) : BlockRect(shape, cell.type, cell.variant);
         DrawOpaque(blockSheet, cell.x, cell.y, src);
       }
       DrawCrack(cell);
@@ -185,10 +185,8 @@ void DrawPanel() {
     DrawNumber(g.itemStock[at], 32, 15 + 2 * i);
     DrawSprite(gaugeSheet, 264, 120 + 16 * i, ChargeBarRect(i, g.itemGauge[at]));
   }
-  DrawSprite(fontSheet, 216, 116 + 16 * g.selectedItem,
-             ItemArrowRect(PositiveMod(timer, 32) / 8));
-  DrawSprite(fontSheet, 224, 112 + 16 * g.selectedItem,
-             ItemCursorRect(PositiveMod(timer, 16) / 4));
+  DrawSprite(fontSheet, 216, 116 + 16 * g.selectedItem, ItemArrowRect(PositiveMod(timer, 32) / 8));
+  DrawSprite(fontSheet, 224, 112 + 16 * g.selectedItem, ItemCursorRect(PositiveMod(timer, 16) / 4));
   for (std::int32_t i = 0; i < kItemKinds; ++i) {
     DrawSprite(gaugeSheet, 240, 112 + 16 * i,
                DurationBarRect(i, g.itemTimer[static_cast<std::size_t>(i)]));

@@ -13,6 +13,7 @@
 #include "render/effects.h"
 #include "render/playfield.h"
 #include "render/text.h"
+#include "settings/options_screen.h"
 #include "ui/game_mode.h"
 #include "ui/play_scenes.h"
 #include "ui/system_text.h"
@@ -63,7 +64,7 @@ void EndGameFromPause() {
 
 void OpenOptionsFromPause() {
   PlaySoundEffect(sndEnter, widgets.pointerX);
-  // TODO(options screen): optionsPage = 0 here once that screen exists.
+  optionsScreen.optionsPage = pageControl;
   app.sceneId = scOptions;  // the options screen comes back to scPause (gameMode is not modeNone)
   ResetSceneInput();
 }

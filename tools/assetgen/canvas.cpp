@@ -160,8 +160,17 @@ bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t
   ok = fsync(fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temp.c_str());
-  return ok;
+  if (!ok) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  // Sync the folder too, so the rename itself survives a crash.
+  const auto slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (dir < 0) return false;
+  ok = fsync(dir) == 0;
+  return close(dir) == 0 && ok;
 }
 
 }  // namespace artgen

@@ -127,8 +127,11 @@ void PaddlePieces(Canvas& c) {
       for (std::int32_t j = 0; j < 8; ++j) {
         const double depth = RoundDepth(gx, j, 48, 8, 4.0);
         if (depth < 0.0) continue;
-        const std::int32_t t = kLevel[row - 1] * (j == 0 || j == 7 ? 120 : 256) / 256;
-        AddLight(c, x0 + gx, y0 + 8 * row + j, Rgb{90, 170, 255}, t);
+        // Brightest along the paddle's middle, fading towards its edges.
+        static constexpr std::int32_t kAcross[8] = {90, 150, 210, 256, 256, 210, 150, 90};
+        const std::int32_t t = kLevel[row - 1] * kAcross[j] / 256;
+        AddLight(c, x0 + gx, y0 + 8 * row + j,
+                 j == 3 || j == 4 ? Rgb{160, 210, 255} : Rgb{70, 150, 255}, t);
       }
 }
 

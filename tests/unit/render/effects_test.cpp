@@ -27,13 +27,13 @@ TEST(EffectFormulaTest, BreakZoomNarrowsAlongTheLongSide) {
     Rect want;  // for a cell at (100, 50)
   };
   const Case cases[] = {
-      {0, 1, {100, 50, 108, 58}},    // no zoom on the first frame
-      {0, 2, {102, 46, 106, 62}},    // o = round(-2), t = 4
-      {0, 6, {103, 30, 105, 78}},    // o = round(-3.33) = -3
-      {1, 3, {92, 55, 116, 61}},     // o = 8, t = round(-5.33) = -5
-      {3, 2, {104, 46, 112, 62}},    // a horizontal block becomes 8 x 16
-      {3, 6, {107, 30, 109, 78}},    // and 2 x 48
-      {3, 4, {106, 38, 110, 70}},    // o = round(-6) exactly
+      {0, 1, {100, 50, 108, 58}},  // no zoom on the first frame
+      {0, 2, {102, 46, 106, 62}},  // o = round(-2), t = 4
+      {0, 6, {103, 30, 105, 78}},  // o = round(-3.33) = -3
+      {1, 3, {92, 55, 116, 61}},   // o = 8, t = round(-5.33) = -5
+      {3, 2, {104, 46, 112, 62}},  // a horizontal block becomes 8 x 16
+      {3, 6, {107, 30, 109, 78}},  // and 2 x 48
+      {3, 4, {106, 38, 110, 70}},  // o = round(-6) exactly
   };
   for (const Case& c : cases) {
     Rect got{};
@@ -59,8 +59,8 @@ TEST(EffectFormulaTest, RoundedSteps) {
     std::int32_t age, speed, want;
   };
   // Halves go to the even neighbour.
-  const SparkCase sparks[] = {{1, 50, 0},    {1, 150, 2},   {3, 50, 2},   {1, -50, 0},
-                              {1, -150, -2}, {5, 250, 12},  {7, -333, -23}, {16, 800, 128},
+  const SparkCase sparks[] = {{1, 50, 0},       {1, 150, 2},  {3, 50, 2},     {1, -50, 0},
+                              {1, -150, -2},    {5, 250, 12}, {7, -333, -23}, {16, 800, 128},
                               {16, -800, -128}, {2, 75, 2}};
   for (const SparkCase& c : sparks) {
     EXPECT_EQ(SparkParticleOffset(c.age, c.speed), c.want) << c.age << " " << c.speed;
@@ -78,9 +78,9 @@ TEST(EffectFormulaTest, HitCounterScaleRowAndFade) {
     std::int32_t t;
     float sx, sy;
   };
-  const Case cases[] = {{1, 1.9f, 1.9f},   {5, 1.5f, 1.5f}, {10, 1, 1},       {48, 1, 1},
-                        {49, 2, 0.5f},     {51, 4, 0.25f},  {52, 3, 1 / 3.0f}, {54, 1, 1},
-                        {55, 1, 1},        {57, 1 / 3.0f, 3}, {60, 1 / 6.0f, 6}};
+  const Case cases[] = {{1, 1.9f, 1.9f}, {5, 1.5f, 1.5f},   {10, 1, 1},        {48, 1, 1},
+                        {49, 2, 0.5f},   {51, 4, 0.25f},    {52, 3, 1 / 3.0f}, {54, 1, 1},
+                        {55, 1, 1},      {57, 1 / 3.0f, 3}, {60, 1 / 6.0f, 6}};
   for (const Case& c : cases) {
     float sx = 0, sy = 0;
     HitCounterScale(c.t, sx, sy);
@@ -151,7 +151,8 @@ TEST_F(EffectsTest, AfterBrokenAndDrawNumChooseWhatIsDrawn) {
     ClearFrame();
     DrawEffects();
     const Rect particle = SparkParticleRect(3, 0, 1);  // particles 2 and 3 land last
-    EXPECT_EQ(static_cast<bool>(Shows(effectSheet, particle, 115, 115)), c.spark) << c.afterBroken << c.drawNum;
+    EXPECT_EQ(static_cast<bool>(Shows(effectSheet, particle, 115, 115)), c.spark)
+        << c.afterBroken << c.drawNum;
     EXPECT_EQ(static_cast<bool>(Shows(fontSheet, SmallDigitRect(0), 8 * 5 - 4, 8 * 21)), c.popup0)
         << c.afterBroken << " " << c.drawNum;
     EXPECT_EQ(static_cast<bool>(Shows(fontSheet, SmallDigitRect(0), 8 * 23 - 4, 8 * 6)), c.popup1)
@@ -225,10 +226,10 @@ TEST_F(EffectsTest, CracksByKindAndHitsLeft) {
     bool crack;
   };
   const Case cases[] = {
-      {3, 0, 1, true},  {3, 0, 2, false}, {4, 3, 1, true}, {5, 0, 1, true},  {5, 0, 2, true},
-      {5, 0, 3, false}, {6, 0, 4, false}, {6, 0, 3, true}, {6, 0, 1, true},  {9, 4, 20, false},
-      {9, 4, 1, false}, {9, 5, 1, true},  {9, 9, 4, true}, {9, 9, 5, false}, {0, 0, 1, false},
-      {7, 0, 1, false},
+      {3, 0, 1, true}, {3, 0, 2, false},  {4, 3, 1, true},  {5, 0, 1, true},
+      {5, 0, 2, true}, {5, 0, 3, false},  {6, 0, 4, false}, {6, 0, 3, true},
+      {6, 0, 1, true}, {9, 4, 20, false}, {9, 4, 1, false}, {9, 5, 1, true},
+      {9, 9, 4, true}, {9, 9, 5, false},  {0, 0, 1, false}, {7, 0, 1, false},
   };
   for (const Case& c : cases) {
     ClearFrame();

@@ -27,9 +27,9 @@ constexpr std::uint16_t kKey = 0x0000;
 constexpr std::uint16_t kMask = 0xF81F;
 
 inline std::uint16_t PatternPixel(std::uint32_t id, std::int32_t x, std::int32_t y) {
-  std::uint32_t h = (static_cast<std::uint32_t>(y) * 1024u + static_cast<std::uint32_t>(x)) *
-                        2654435761u +
-                    id * 40503u;
+  std::uint32_t h =
+      (static_cast<std::uint32_t>(y) * 1024u + static_cast<std::uint32_t>(x)) * 2654435761u +
+      id * 40503u;
   h ^= h >> 15;
   auto p = static_cast<std::uint16_t>(h);
   if (p == kKey || p == kMask || p == kBackground) p = 0x0421;

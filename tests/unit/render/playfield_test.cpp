@@ -49,20 +49,21 @@ TEST_F(PlayfieldDrawTest, WallpaperAreaBySetting) {
 
 TEST_F(PlayfieldDrawTest, BlocksByShapeFlashAndCrack) {
   settings.shadow = false;
-  Place(2, 3, 4, 2, 5, 0);                           // square
-  Place(5, 3, 7, 1, 2, 1);                           // vertical, upper cell
-  Place(5, 4, 7, 1, 2, 2);                           // its lower cell: no image
-  Place(8, 3, 3, 2, 6, 3);                           // horizontal, left cell
-  Place(9, 3, 3, 1, 6, 4);                           // right cell: its crack only
-  Place(12, 3, 2, 1, 1, 0).flash = 1;                // flashing square
-  Place(14, 3, 2, 1, 1, 3).flash = 3;                // flashing horizontal
-  Place(14, 6, 0, 0, 0, 0).flash = 0;                // broken: not drawn
+  Place(2, 3, 4, 2, 5, 0);             // square
+  Place(5, 3, 7, 1, 2, 1);             // vertical, upper cell
+  Place(5, 4, 7, 1, 2, 2);             // its lower cell: no image
+  Place(8, 3, 3, 2, 6, 3);             // horizontal, left cell
+  Place(9, 3, 3, 1, 6, 4);             // right cell: its crack only
+  Place(12, 3, 2, 1, 1, 0).flash = 1;  // flashing square
+  Place(14, 3, 2, 1, 1, 3).flash = 3;  // flashing horizontal
+  Place(14, 6, 0, 0, 0, 0).flash = 0;  // broken: not drawn
   DrawBlocks();
   EXPECT_TRUE(Shows(blockSheet, BlockRect(shapeSquare, 4, 5), 32, 40));
   EXPECT_TRUE(Shows(blockSheet, BlockRect(shapeVertical, 7, 2), 56, 40));
   const Rect horizontal = BlockRect(shapeHorizontal, 3, 6);
-  EXPECT_TRUE(Shows(blockSheet, {horizontal.left, horizontal.top, horizontal.left + 8, horizontal.bottom},
-                    80, 40));
+  EXPECT_TRUE(Shows(blockSheet,
+                    {horizontal.left, horizontal.top, horizontal.left + 8, horizontal.bottom}, 80,
+                    40));
   EXPECT_TRUE(Shows(blockSheet, CrackRect(3, 1), 88, 40));
   EXPECT_TRUE(Shows(blockSheet, BlockFlashRect(shapeSquare), 112, 40));
   EXPECT_TRUE(Shows(blockSheet, BlockFlashRect(shapeHorizontal), 128, 40));
@@ -119,8 +120,7 @@ TEST_F(PlayfieldDrawTest, MainBallPoweredFromTimer46) {
     DrawBallsAndPaddle();
     const bool powered = timer == 46;
     EXPECT_TRUE(Shows(effectSheet, BallRect(powered ? ballMainPowered : ballMain), 100, 150));
-    EXPECT_EQ(static_cast<bool>(Shows(effectSheet, BallRect(ballMainTrail + 2), 70, 180)),
-              powered);
+    EXPECT_EQ(static_cast<bool>(Shows(effectSheet, BallRect(ballMainTrail + 2), 70, 180)), powered);
     EXPECT_EQ(static_cast<bool>(Shows(effectSheet, BallRect(ballMainTrail), 90, 160)), powered);
     EXPECT_EQ(ChangedPixels(), (powered ? 4 : 1) * 36 * 4) << timer;
   }
@@ -130,8 +130,8 @@ TEST_F(PlayfieldDrawTest, MainBallPoweredFromTimer46) {
   ClearFrame();
   DrawBallsAndPaddle();
   EXPECT_TRUE(Shows(effectSheet, BallRect(ballExtraTrail), 52, 52));
-  EXPECT_TRUE(Shows(effectSheet, Rect{48 + 6 * ballExtraPowered, 42, 48 + 6 * ballExtraPowered + 2, 44},
-                    50, 50));
+  EXPECT_TRUE(Shows(
+      effectSheet, Rect{48 + 6 * ballExtraPowered, 42, 48 + 6 * ballExtraPowered + 2, 44}, 50, 50));
 }
 
 TEST_F(PlayfieldDrawTest, AimingLineRowsAndRandomDraws) {
@@ -143,7 +143,8 @@ TEST_F(PlayfieldDrawTest, AimingLineRowsAndRandomDraws) {
     std::int32_t ballY, paddleY, rows;
   };
   // n = paddleY div 100 (truncated) - (ball y + 6); n + 1 rows, none when n < 0.
-  const Case cases[] = {{20000, 22000, 15}, {21400, 22099, 1}, {21500, 22000, 0}, {15000, 15699, 1}};
+  const Case cases[] = {
+      {20000, 22000, 15}, {21400, 22099, 1}, {21500, 22000, 0}, {15000, 15699, 1}};
   for (const Case& c : cases) {
     game.balls[0] = {10000, c.ballY, 0, 0};
     game.paddleY = c.paddleY;
@@ -191,7 +192,7 @@ TEST_F(PlayfieldDrawTest, PaddleWidthPiecesAndGuns) {
   struct Case {
     std::int32_t half, wideTimer, drawnHalf;
   };
-  const Case cases[] = {{2, 0, 2},   {11, 0, 11}, {11, 59, 11}, {11, 58, 11}, {11, 57, 2},
+  const Case cases[] = {{2, 0, 2},   {11, 0, 11},  {11, 59, 11}, {11, 58, 11}, {11, 57, 2},
                         {11, 56, 2}, {11, 55, 11}, {11, 60, 11}, {7, 1, 2}};
   for (const Case& c : cases) {
     game.paddleHalf = c.half;
@@ -234,8 +235,8 @@ TEST_F(PlayfieldDrawTest, PanelTenStepBarBlinks) {
     bool bar, caption;
   };
   const Case cases[] = {
-      {6, 3, 0, true, false},   {10, 5, 4, true, false},  {10, 5, 3, false, false},
-      {10, 4, 0, false, true},  {10, 4, 7, true, false},  {0, 2, 0, false, false},
+      {6, 3, 0, true, false},  {10, 5, 4, true, false}, {10, 5, 3, false, false},
+      {10, 4, 0, false, true}, {10, 4, 7, true, false}, {0, 2, 0, false, false},
   };
   for (const Case& c : cases) {
     game.catchMultiplier = c.multiplier;
@@ -298,14 +299,11 @@ TEST_F(PlayfieldDrawTest, PanelGameModeBlocks) {
     ClearFrame();
     DrawPanel();
     EXPECT_EQ(static_cast<bool>(Shows(fontSheet, FontCharRect('/'), 8 * 35, 8 * 13)), c.slash);
-    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, FontCharRect('1'), 8 * 33, 8 * 4)),
-              c.bestScore);
-    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, FontCharRect('7'), 8 * 35, 8 * 4)),
-              c.stageBest);
+    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, FontCharRect('1'), 8 * 33, 8 * 4)), c.bestScore);
+    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, FontCharRect('7'), 8 * 35, 8 * 4)), c.stageBest);
     // The stage number: tall digits ending at column 35 (normal game) or 38 (stage select).
     EXPECT_EQ(static_cast<bool>(Shows(fontSheet, TallDigitRect(3), 8 * 34, 8 * 12)), c.slash);
-    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, TallDigitRect(3), 8 * 37, 8 * 12)),
-              c.stageBest);
+    EXPECT_EQ(static_cast<bool>(Shows(fontSheet, TallDigitRect(3), 8 * 37, 8 * 12)), c.stageBest);
   }
 }
 
@@ -321,8 +319,7 @@ struct QualityMix {
 };
 void PrintTo(const QualityMix& q, std::ostream* os) { *os << q.name; }
 
-class PlayfieldGoldenTest : public PlayfieldTest,
-                            public ::testing::WithParamInterface<QualityMix> {
+class PlayfieldGoldenTest : public PlayfieldTest, public ::testing::WithParamInterface<QualityMix> {
  protected:
   void SetUp() override {
     PlayfieldTest::SetUp();
@@ -349,10 +346,10 @@ class PlayfieldGoldenTest : public PlayfieldTest,
     for (std::int32_t c = 8; c < 14; ++c) {
       for (std::int32_t r = 10; r < 13; ++r) Place(c, r, 1, 1, 2, 0);
     }
-    Place(3, 11, 5, 2, 0, 0);       // cracked
-    Place(5, 11, 6, 1, 1, 0);       // cracked
-    Place(16, 11, 9, 2, 7, 0);      // cracked, counted hard block
-    Place(18, 11, 3, 1, 4, 0);      // cracked
+    Place(3, 11, 5, 2, 0, 0);   // cracked
+    Place(5, 11, 6, 1, 1, 0);   // cracked
+    Place(16, 11, 9, 2, 7, 0);  // cracked, counted hard block
+    Place(18, 11, 3, 1, 4, 0);  // cracked
     Place(20, 11, 4, 2, 4, 0).flash = 2;
     Place(22, 23, 0, 1, 0, 0);
     Place(4, 14, 2, 0, 3, 0).flash = 2;   // breaking square
@@ -368,8 +365,8 @@ class PlayfieldGoldenTest : public PlayfieldTest,
       game.balls[at] = {3000 + 3500 * b, 19000 - 1500 * b, 0, 0};
       const std::int32_t x = RoundHu(game.balls[at].x);
       const std::int32_t y = RoundHu(game.balls[at].y);
-      game.ballTrails[at] = {{PixelPoint{x - 2, y + 3}, PixelPoint{x - 4, y + 6},
-                              PixelPoint{x - 6, y + 9}}};
+      game.ballTrails[at] = {
+          {PixelPoint{x - 2, y + 3}, PixelPoint{x - 4, y + 6}, PixelPoint{x - 6, y + 9}}};
     }
     game.paddleX = 11250;
     game.paddleY = 22000;
@@ -446,8 +443,8 @@ TEST_P(PlayfieldGoldenTest, PlayFrameMatchesTheFixture) {
     return;
   }
   std::vector<std::uint8_t> want;
-  ASSERT_TRUE(ReadWholeFile(path, want)) << "missing fixture " << path
-                                         << " (PELMARIX_UPDATE_GOLDEN=1 writes it)";
+  ASSERT_TRUE(ReadWholeFile(path, want))
+      << "missing fixture " << path << " (PELMARIX_UPDATE_GOLDEN=1 writes it)";
   ASSERT_EQ(got.size(), want.size());
   std::size_t firstDiff = 0;
   while (firstDiff < got.size() && got[firstDiff] == want[firstDiff]) ++firstDiff;

@@ -215,7 +215,8 @@ TEST_F(RecordsScreenTest, PrevAndNextCycleThroughTheSevenPages) {
   struct Case {
     std::int32_t from, x, to;
   };
-  const Case cases[] = {{7, kNextX, 1}, {1, kPrevX, 7}, {3, kNextX, 4}, {4, kPrevX, 3}};
+  const Case cases[] = {
+      {7, kNextX, 1}, {6, kNextX, 7}, {1, kPrevX, 7}, {2, kPrevX, 1}, {4, kPrevX, 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << " x " << c.x);
     app.sceneTimer = c.from;
