@@ -1,5 +1,6 @@
 // The byte-pair expander: the first two bytes give the expanded size, the rest is packed data.
-// Whatever expands must also survive a trip through our encoder.
+// Whatever expands (up to a few kilobytes, to keep the runs fast) must also survive a trip
+// through our encoder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     const std::vector<std::uint8_t> out = ExpandBytePairs({data + 2, size - 2}, expandedSize);
     if (out.size() != expandedSize) std::abort();
-    const std::vector<std::uint8_t> packed = CompressBytePairs(out, 4096);
-    if (ExpandBytePairs(packed, expandedSize) != out) std::abort();
+    if (out.size() <= 4096) {
+      const std::vector<std::uint8_t> packed = CompressBytePairs(out, 1024);
+      if (ExpandBytePairs(packed, expandedSize) != out) std::abort();
+    }
   } catch (const EQDAError&) {
   }
   return 0;

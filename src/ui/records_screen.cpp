@@ -206,7 +206,7 @@ void SceneRecords() {
   } else if (MenuItem(112, kBottomItemY, 40, "次のページに進む")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
-      WrapAdd(app.sceneTimer, 1, kRecordPages, 1);
+      WrapAdd(app.sceneTimer, 1, kRecordPages + 1, 1);
     }
   } else if (MenuItem(224, kThemeItemY, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat()) {
