@@ -34,9 +34,7 @@ const GameState& Game() { return game; }
 
 bool IsStageRegion(std::int32_t wallpaperType) { return wallpaperType == 0 || wallpaperType == 1; }
 
-char LowerAscii(char c) {
-  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char LowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 // base + "." + anything, the base compared without case as the game's pictures were always
 // found whatever case their names had.

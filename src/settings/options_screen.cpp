@@ -52,7 +52,8 @@ class Line {
   Line& Add(std::int32_t value) {
     std::array<char, 16> digits{};
     const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-    return Add(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+    return Add(
+        std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
   }
   std::string_view View() const { return {buffer_.data(), size_}; }
 
@@ -470,8 +471,8 @@ void SoundPage() {
     PlayChoice();
   }
   if (ValueActs(17, "BGMの音量を変更します。")) {
-    settings.bgmVolume = Forward() ? std::min(settings.bgmVolume + 5, 100)
-                                   : std::max(settings.bgmVolume - 5, 0);
+    settings.bgmVolume =
+        Forward() ? std::min(settings.bgmVolume + 5, 100) : std::max(settings.bgmVolume - 5, 0);
     PlayChoice();
     ApplyMusicVolume();
   }

@@ -30,9 +30,9 @@ constexpr std::uint16_t kBackground = PixelFromRgb(0, 64, 0);
 constexpr std::uint16_t kUntouched = 0x1234;
 
 // A 24-bit top-down bitmap whose pixel (x, y) is colour(x, y) as 0xRRGGBB.
-std::vector<std::uint8_t> Bitmap24(std::int32_t w, std::int32_t h,
-                                   const std::function<std::uint32_t(std::int32_t, std::int32_t)>&
-                                       colour) {
+std::vector<std::uint8_t> Bitmap24(
+    std::int32_t w, std::int32_t h,
+    const std::function<std::uint32_t(std::int32_t, std::int32_t)>& colour) {
   render_test::BmpSpec spec;
   spec.width = w;
   spec.height = -h;
@@ -54,7 +54,8 @@ std::uint32_t Solid(std::uint32_t c, std::int32_t, std::int32_t) { return c; }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 // The pixel a mix of picture colour c over the background gives at the wallpaper's alpha: one
@@ -79,8 +80,9 @@ class WallpaperTest : public ::testing::Test {
     ResetWallpaper();
     SeedRandom(7);
     dir = fs::temp_directory_path() /
-          ("pelmarix_wall_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-           "_" + std::to_string(::getpid()));
+          ("pelmarix_wall_" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "wall" / "2424v06");
     app.appDir = dir.string() + "/";
@@ -117,10 +119,10 @@ TEST(WallpaperFitTest, FillsOneAxisAndCentresTheOther) {
       {100, 300, 3, {160, 480, 240, 0}},  // tall picture on the screen
       {192, 224, 1, {384, 448, 0, 0}},    // exactly 7/6: by width
       {193, 224, 0, {384, 445, 0, 2}},
-      {191, 224, 0, {382, 448, 1, 0}},    // just above 7/6: by height
+      {191, 224, 0, {382, 448, 1, 0}},  // just above 7/6: by height
       {100, 300, 0, {149, 448, 118, 0}},
       {384, 448, 2, {411, 480, 115, 0}},
-      {1, 10000, 0, {0, 448, 192, 0}},    // too thin to show a column
+      {1, 10000, 0, {0, 448, 192, 0}},  // too thin to show a column
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " type " << c.type);
@@ -137,8 +139,8 @@ TEST(WallpaperBlendTest, TransparencyGivesTypeAndAlpha) {
     std::int32_t w, type, alpha;
   };
   const Case cases[] = {
-      {0, blendMixNoMask, 0},   {255, blendMixNoMask, 255}, {256, blendAdd, 0},
-      {511, blendAdd, 255},     {512, blendSub, 0},         {767, blendSub, 255},
+      {0, blendMixNoMask, 0},   {255, blendMixNoMask, 255},  {256, blendAdd, 0},
+      {511, blendAdd, 255},     {512, blendSub, 0},          {767, blendSub, 255},
       {768, blendMixNoMask, 0}, {1000, blendMixNoMask, 232},
   };
   for (const Case& c : cases) {
@@ -237,7 +239,7 @@ TEST_F(WallpaperTest, WhichPictureIsShown) {
       {18, Blended(0x00FF00, 255)},  // Sync Stage on the fifth stage
       {3, kBackground},              // no wall2
       {0, kBackground},
-      {25, kUntouched},              // an unknown value leaves the surface alone
+      {25, kUntouched},  // an unknown value leaves the surface alone
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.backWall);
@@ -276,14 +278,13 @@ TEST_F(WallpaperTest, OtherFormatsOnlyWithTheDecoderAndUnreadableFilesAreSkipped
     bool decoder;
     std::uint16_t expected;
   };
-  const Case cases[] = {
-      {2, false, kBackground},
-      {2, true, Blended(0x00FF00, 255)},
-      {3, false, kBackground},
-      {3, true, Blended(0x00FF00, 255)},
-      {4, false, Blended(kRed, 255)},  // wall3.aaa cannot be read: the next file is used
-      {4, true, Blended(kRed, 255)},
-  };
+  const Case cases[] =
+      {
+          {2, false, kBackground},        {2, true, Blended(0x00FF00, 255)},
+          {3, false, kBackground},        {3, true, Blended(0x00FF00, 255)},
+          {4, false, Blended(kRed, 255)},  // wall3.aaa cannot be read: the next file is used
+          {4, true, Blended(kRed, 255)},
+      };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.backWall << (c.decoder ? " decoder" : ""));
     settings.useSpi = c.decoder;

@@ -98,7 +98,8 @@ class OptionsScreenTest : public ui_test::UiTest {
     std::string text;
     for (std::int32_t c = 2; c < 40; ++c) {
       const std::uint16_t p = ui_test::FramePixel(8 * c, 8 * row);
-      text += p >= kGlyphBase + 32 && p < kGlyphBase + 128 ? static_cast<char>(p - kGlyphBase) : ' ';
+      text +=
+          p >= kGlyphBase + 32 && p < kGlyphBase + 128 ? static_cast<char>(p - kGlyphBase) : ' ';
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
   }
@@ -160,16 +161,14 @@ TEST_F(OptionsScreenTest, FrameTextsOfEveryPage) {
       {"sound effect", pageSound, [] {}, 7, "}Sound Effect       : Enabled"},
       {"se volume", pageSound, [] {}, 9, "}SE Volume          : 5"},
       {"bgm", pageSound, [] { settings.bgmMode = 17; }, 13, "}BGM                : Sync Stage"},
-      {"bgm number", pageSound, [] { settings.bgmMode = 16; }, 13,
-       "}BGM                : No.16"},
+      {"bgm number", pageSound, [] { settings.bgmMode = 16; }, 13, "}BGM                : No.16"},
       {"bgm volume", pageSound, [] {}, 17, "}BGM Volume         : 50%"},
       {"se format", pageSound, [] { settings.seFormat = 1; }, 20,
        "}SE Format          : 11KHz/ 8bit"},
       {"misc header", pageMisc, [] {}, 5, "[Miscellaneous] }Restore Defaults"},
       {"red", pageMisc, [] { settings.backRed = 248; }, 9, "}BG Color [Red]     : 248"},
       {"sample", pageMisc, [] {}, 15, " BG Color Sample    :"},
-      {"pointer", pageMisc, [] { settings.cursorColor = 2; }, 21,
-       "}Pointer Color      : Lime"},
+      {"pointer", pageMisc, [] { settings.cursorColor = 2; }, 21, "}Pointer Color      : Lime"},
       {"surface", pageMisc, [] {}, 24, "}Place of Surface   : System RAM"},
       {"os", pageMisc, [] { app.osName = "Linux 6.1"; }, 26, " OS : Linux 6.1"},
       {"snap", pageWindow, [] {}, 7, "}Window Snap        : Enabled"},
@@ -359,8 +358,8 @@ TEST_F(OptionsScreenTest, RegionStepRemakesTheSurfaceAndSkipsHalftoneWithoutIt) 
     std::int32_t from, to;
   };
   const Case cases[] = {
-      {true, true, 0, 1},  {true, true, 1, 2},   {true, true, 3, 0},   {true, false, 0, 3},
-      {false, true, 0, 2}, {false, true, 2, 0},  {false, false, 0, 2}, {false, false, 2, 0},
+      {true, true, 0, 1},  {true, true, 1, 2},  {true, true, 3, 0},   {true, false, 0, 3},
+      {false, true, 0, 2}, {false, true, 2, 0}, {false, false, 0, 2}, {false, false, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.halftone << c.forward << c.from);
@@ -607,8 +606,8 @@ TEST_F(OptionsScreenTest, TogglesAndBackgroundColour) {
   };
   Settings& s = settings;
   const Case cases[] = {
-      {pageGraphic, 26, &s.useSpi},   {pageMisc, 7, &s.showFps},
-      {pageMisc, 17, &s.chipHelp},    {pageMisc, 19, &s.assist},
+      {pageGraphic, 26, &s.useSpi},         {pageMisc, 7, &s.showFps},
+      {pageMisc, 17, &s.chipHelp},          {pageMisc, 19, &s.assist},
       {pageMisc, 24, &s.createVideoMemory}, {pageWindow, 7, &s.screenSnap},
   };
   for (const Case& c : cases) {
