@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/input.h"
 #include "render/surface.h"
+#include "render/wallpaper.h"
 #include "settings/settings.h"
 
 PresentGeometry presentGeometry;
@@ -119,7 +120,7 @@ void ToggleWindowMode() {
   ApplyDisplayMode();
   ConfineCursor();
   BlankDisplayBuffers();
-  // The wallpaper is fitted to the mode; it is reloaded here once wallpapers are drawn.
+  LoadWallpaper();
   if (settings.windowMode) platform::Current().SetWindowTopMost(false);
   app.displayReady = true;
 }

@@ -17,6 +17,7 @@
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"
+#include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "data/records.h"
@@ -76,6 +77,7 @@ void DDDD1Init(const StartupOptions& options) {
   CheckFullScreenMode(settings.fullScreenXRes, settings.fullScreenYRes);
   ProcessMessages();
   ReadSettings(iniPath, app.appDir);
+  StartPictureLoader();
   if (options.forceWindowMode) settings.windowMode = true;
   if (app.startupFailed) {
     RequestTermination();

@@ -20,6 +20,7 @@
 #include "render/playfield.h"
 #include "render/surface.h"
 #include "render/text.h"
+#include "render/wallpaper.h"
 #include "ui/game_mode.h"
 #include "ui/widgets.h"
 
@@ -76,9 +77,7 @@ void DrawResultField() {
 
 }  // namespace
 
-void ReloadStageWallpaper() {
-  // The wallpaper loader is not part of the game yet; its LoadWallpaper call belongs here.
-}
+void ReloadStageWallpaper() { LoadWallpaper(); }
 
 void SceneStageIntro() {
   if (app.sceneTimer == 0) {

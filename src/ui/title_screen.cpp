@@ -9,6 +9,7 @@
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
+#include "settings/options_screen.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"
 
@@ -59,7 +60,7 @@ void SceneTitle() {
     }
   } else if (MenuItem(kItemX, 160, kItemWidth, "ぱるまりの設定を変更します。")) {
     if (ConfirmRepeat()) {
-      // TODO(options screen): optionsPage = 0 here once that screen exists.
+      optionsScreen.optionsPage = pageControl;
       PlaySoundEffect(sndEnter, widgets.pointerX);
       gameMode = modeNone;
       app.sceneId = scOptions;

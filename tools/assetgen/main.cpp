@@ -1,17 +1,17 @@
 // assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE] [--sheets-only]
 //
-// Paints the five sprite sheets into OUT_GAME_DIR/data, and the sounds and music when the sound
-// generator is part of the build. The same sources always give the same bytes.
+// Paints the five sprite sheets into OUT_GAME_DIR/data, renders the sound effects there, writes
+// the music into OUT_GAME_DIR/music and the wallpapers into OUT_GAME_DIR/wall (the sounds, music
+// and wallpapers are left out with --sheets-only). The same sources always give the same bytes.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "sheets.h"
 
-#if __has_include("sound/sound_assets.h")
 #include "sound/sound_assets.h"
-#define ASSETGEN_HAS_SOUND 1
-#endif
+#include "wallpapers/wallpapers.h"
 
 #ifndef ASSETGEN_ART_DIR
 #define ASSETGEN_ART_DIR "assets/art"
@@ -89,13 +89,19 @@ int main(int argc, char** argv) {
   ok = WriteSheet(dataDir, "150gauge.bmp", artgen::PaintGaugeSheet(art, fonts)) && ok;
   ok = WriteSheet(dataDir, "150eff.bmp", artgen::PaintEffectSheet(art, fonts)) && ok;
   ok = WriteSheet(dataDir, "150hfont2.bmp", artgen::PaintHfontSheet(art, fonts)) && ok;
-#ifdef ASSETGEN_HAS_SOUND
-  if (!sheetsOnly && GenerateSoundAssets(dataDir, musicDir) != 0) {
-    std::fprintf(stderr, "assetgen: sound generation failed\n");
-    ok = false;
+  if (!sheetsOnly) {
+    if (GenerateSoundAssets(dataDir, musicDir) != 0) {
+      std::fprintf(stderr, "assetgen: sound generation failed\n");
+      ok = false;
+    }
+    // The default theme's game tracks come with the sounds; the other themes get sets of their
+    // own, one seed each.
+    std::uint32_t seed = 1;
+    for (std::string_view theme : kWallpaperThemes) {
+      if (theme == "2424v06") continue;
+      if (GenerateGameTracks(musicDir + std::string(theme), seed++) != 0) ok = false;
+    }
+    if (GenerateWallpapers(gameDir + "wall/") != 0) ok = false;
   }
-#else
-  (void)sheetsOnly;
-#endif
   return ok ? 0 : 1;
 }
