@@ -7,18 +7,19 @@
 
 #include "core/app.h"
 #include "core/command_line.h"
+#include "core/events.h"
 #include "core/frame_loop.h"
 #include "core/input_feed.h"
 #include "core/replay_header.h"
 #include "core/safe_file.h"
 #include "core/startup.h"
 #include "core/state_text.h"
+#include "game/autoplay.h"
+#include "game/game_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "game/autoplay.h"
-#include "game/game_commands.h"
-
+#include "settings/settings.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -80,6 +81,13 @@ int main(int argc, char** argv) {
 
   FormCreate();
   DDDD1Init(startup);
+  // No window manager gives a headless window the focus, and a replay ignores the real one;
+  // without it every key would be ignored.
+  if ((cl.headless || !cl.replayPath.empty()) && !app.startupFailed) {
+    SimulateWindowActivation(mainWindowEvents);
+  }
+  // A replay plays with the recorded settings but leaves the player's own in block.ini.
+  const Settings playerSettings = settings;
   if (!cl.replayPath.empty()) {
     ApplyReplaySettings(header);
     if (header.dataHash != DataFilesHash(app.appDir)) {
@@ -104,6 +112,7 @@ int main(int argc, char** argv) {
   } else {
     exitCode = 1;
   }
+  if (!cl.replayPath.empty()) settings = playerSettings;
   FormDestroy();
   if (!cl.dumpStatePath.empty()) {
     if (!WriteFileSafely(cl.dumpStatePath, DumpStateText(), error)) {

@@ -50,6 +50,7 @@ void ResetSceneInput() {
 }
 
 void PushScorePopup(std::int32_t points, std::int32_t column, std::int32_t row) {
+  // Never write outside the ring, whatever drawNum was when the index was advanced.
   if (app.scorePopupIndex < 0 || app.scorePopupIndex >= static_cast<std::int32_t>(kEffectRingSize))
     app.scorePopupIndex = 0;
   app.scorePopups[static_cast<std::size_t>(app.scorePopupIndex)] = {points, column, row, 1};

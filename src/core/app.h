@@ -56,6 +56,7 @@ struct AppState {
   std::string osName;
   bool isNt5OrLater = true;
   std::uint64_t frameNumber = 0;  // frames run since start-up (replays, --frames)
+  bool screenshotRequested = false;  // key P: written after this frame's present
   std::array<ScorePopup, kEffectRingSize> scorePopups{};
   std::int32_t scorePopupIndex = 0;
 };

@@ -1,11 +1,13 @@
 #include "core/display.h"
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "core/app.h"
+#include "core/events.h"
 #include "core/input.h"
+#include "core/input_feed.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"
 #include "settings/settings.h"
@@ -119,6 +121,7 @@ void ToggleWindowMode() {
   settings.windowMode = !settings.windowMode;
   ApplyDisplayMode();
   ConfineCursor();
+  ProcessWindowMessages(mainWindowEvents);  // a switch key among them is ignored (displayReady)
   BlankDisplayBuffers();
   LoadWallpaper();
   if (settings.windowMode) platform::Current().SetWindowTopMost(false);

@@ -3,7 +3,6 @@
 #include "core/app.h"
 #include "core/display.h"
 #include "core/input.h"
-#include "core/screenshot.h"
 #include "settings/settings.h"
 
 using platform::Key;
@@ -35,6 +34,7 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
   auto& p = platform::Current();
   switch (key) {
     case Key::enter:
+    case Key::kpEnter:  // both Enter keys are the same key to the window
       if (modifiers == platform::modAlt) ToggleWindowMode();
       break;
     case Key::w: ToggleWindowMode(); break;
@@ -44,7 +44,9 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
       break;
     case Key::k: settings.keyboardMode = !settings.keyboardMode; break;
     case Key::t: settings.showTime = !settings.showTime; break;
-    case Key::p: TakeScreenshot(); break;
+    case Key::p:
+      app.screenshotRequested = true;
+      break;
     case Key::f11:
       if (settings.windowMode && !p.IsWindowMinimized()) {
         if (app.sceneId == scPlay) input.escapeRequest = true;  // the game pauses

@@ -39,6 +39,7 @@ std::uint64_t FnvValue(std::uint64_t h, const T& value) {
 
 void FrameWait() {
   auto& p = platform::Current();
+  BeginFrameWait(mainWindowEvents);
   std::uint32_t now = p.Milliseconds();
   while (now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
     ProcessWindowMessages(mainWindowEvents);
@@ -89,11 +90,13 @@ void AppIdle() {
     if (dump.frame == app.frameNumber) SaveFrameImage(dump.path);
   }
   PresentFrame();
-  if (!CheckFrameHash(app.frameNumber, StateHash()) && IsReplaying()) {
-    std::fprintf(stderr, "pelmarix: the replay differs from the recording at frame %llu\n",
-                 static_cast<unsigned long long>(app.frameNumber));
-    RequestTermination();
+  // Taken after the present, so the picture is the frame the player sees, overlays included.
+  if (app.screenshotRequested) {
+    app.screenshotRequested = false;
+    TakeScreenshot();
   }
+  // main names the first differing frame when the game has ended.
+  if (!CheckFrameHash(app.frameNumber, StateHash()) && IsReplaying()) RequestTermination();
   app.frameNumber += 1;
   if (runOptions.stopAfterFrames >= 0 &&
       app.frameNumber >= static_cast<std::uint64_t>(runOptions.stopAfterFrames)) {
@@ -103,5 +106,6 @@ void AppIdle() {
 }
 
 void RunMessageLoop() {
+  if (runOptions.stopAfterFrames == 0) RequestTermination();  // --frames 0 runs no frame
   while (!app.quitRequested) AppIdle();
 }

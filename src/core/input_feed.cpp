@@ -17,6 +17,7 @@ using platform::MouseState;
 
 struct FrameRecord {
   std::vector<InputEvent> startEvents;  // delivered before the frame's poll
+  std::vector<InputEvent> sceneEvents;  // messages a scene processed itself
   std::vector<InputEvent> waitEvents;   // delivered in the frame wait
   MouseState mouse;
   bool mouseRead = false;
@@ -36,17 +37,22 @@ struct ScriptAction {
   platform::MouseButton button = platform::MouseButton::left;
 };
 
+// Where the game is when window messages are processed; a replay hands each recorded event
+// back at the same point.
+enum MessagePhase : std::uint8_t { phStartup, phScene, phWait };
+
 struct InputFeedState {
   // --input
   std::map<std::uint64_t, std::vector<ScriptAction>> script;
-  MouseState scriptMouse;  // motion of the current frame, buttons held across frames
+  MouseState scriptMouse;  // motion for the next poll, buttons held across frames
   KeyState scriptKeys{};
   // --replay
   bool replaying = false;
   std::vector<FrameRecord> replay;
+  std::vector<InputEvent> startupEvents;  // window messages of the start-up, before frame 0
   std::uint64_t replayLastFrame = 0;
   std::int64_t mismatchFrame = -1;
-  bool waitEventsDelivered = false;
+  bool sceneEventsDelivered = false;
   std::int32_t replayFps = 0;
   // --record
   bool recording = false;
@@ -57,6 +63,7 @@ struct InputFeedState {
   AutoplayHook autoplay = nullptr;
   // current frame
   std::uint64_t frame = 0;
+  MessagePhase phase = phStartup;
 };
 
 InputFeedState feed;
@@ -121,6 +128,18 @@ void Deliver(const InputEvent& e, platform::EventSink& sink) {
     case InputEvent::deactivate: sink.OnDeactivate(); break;
     case InputEvent::quit: sink.OnQuit(); break;
   }
+}
+
+char PhaseLetter(MessagePhase phase) {
+  switch (phase) {
+    case phStartup:
+      return 'i';
+    case phScene:
+      return 'm';
+    case phWait:
+      return 'w';
+  }
+  return 'w';
 }
 
 void RecordEvent(char phase, const InputEvent& e) {
@@ -326,7 +345,7 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
     FrameRecord& rec = ReplayFrame(frame);
     std::string what;
     words >> what;
-    if (what == "s" || what == "w") {
+    if (what == "i" || what == "s" || what == "m" || what == "w") {
       unsigned kind = 0, key = 0, mods = 0, button = 0;
       words >> kind >> key >> mods >> button;
       if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || button > 3) {
@@ -335,7 +354,14 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
       }
       InputEvent e{static_cast<InputEvent::Kind>(kind), static_cast<Key>(key),
                    static_cast<std::uint8_t>(mods), static_cast<platform::MouseButton>(button)};
-      (what == "s" ? rec.startEvents : rec.waitEvents).push_back(e);
+      if (what == "i")
+        feed.startupEvents.push_back(e);
+      else if (what == "s")
+        rec.startEvents.push_back(e);
+      else if (what == "m")
+        rec.sceneEvents.push_back(e);
+      else
+        rec.waitEvents.push_back(e);
     } else if (what == "mouse") {
       std::string buttons;
       words >> rec.mouse.dx >> rec.mouse.dy >> rec.mouse.dz >> buttons;
@@ -375,46 +401,22 @@ void FinishRecording() {
   feed.recording = false;
 }
 
-void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
-  feed.frame = frame;
-  feed.waitEventsDelivered = false;
-  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
-  if (feed.replaying) {
-    if (const FrameRecord* rec = CurrentReplayFrame()) {
-      for (const auto& e : rec->startEvents) Deliver(e, sink);
-    }
-    return;
-  }
-  std::vector<ScriptAction> autoActions;
-  if (feed.autoplay != nullptr) {
-    const AutoplayInput in = feed.autoplay(frame);
-    ScriptAction a;
-    a.kind = ScriptAction::move;
-    a.a = in.dx;
-    autoActions.push_back(a);
-    auto button = [&autoActions](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
-      if (!on) return;
-      ScriptAction e;
-      e.kind = kind;
-      e.button = b;
-      autoActions.push_back(e);
-    };
-    button(in.pressLeft, ScriptAction::press, platform::MouseButton::left);
-    button(in.releaseLeft, ScriptAction::release, platform::MouseButton::left);
-    button(in.pressRight, ScriptAction::press, platform::MouseButton::right);
-    button(in.releaseRight, ScriptAction::release, platform::MouseButton::right);
-  }
-  auto it = feed.script.find(frame);
-  if (it == feed.script.end() && autoActions.empty()) return;
-  if (it != feed.script.end()) autoActions.insert(autoActions.end(), it->second.begin(), it->second.end());
-  RecordingSink out(sink, 's');
-  for (const ScriptAction& a : autoActions) {
+namespace {
+
+// Runs the script lines of one frame: motion is kept for the next poll, buttons and keys go to
+// the game as window events.
+void DeliverScriptActions(const std::vector<ScriptAction>& actions, platform::EventSink& sink,
+                          char phase) {
+  RecordingSink out(sink, phase);
+  for (const ScriptAction& a : actions) {
     switch (a.kind) {
       case ScriptAction::move:
         feed.scriptMouse.dx += a.a;
         feed.scriptMouse.dy += a.b;
         break;
-      case ScriptAction::wheel: feed.scriptMouse.dz += a.a; break;
+      case ScriptAction::wheel:
+        feed.scriptMouse.dz += a.a;
+        break;
       case ScriptAction::press:
         feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = true;
         out.OnMouseDown(a.button);
@@ -435,6 +437,68 @@ void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
   }
 }
 
+void DeliverScriptFrame(std::uint64_t frame, platform::EventSink& sink, char phase) {
+  if (auto it = feed.script.find(frame); it != feed.script.end()) {
+    DeliverScriptActions(it->second, sink, phase);
+  }
+}
+
+}  // namespace
+
+void SimulateWindowActivation(platform::EventSink& sink) {
+  // Not recorded: a replay runs headless and activates its window the same way.
+  sink.OnActivate();
+}
+
+void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
+  feed.frame = frame;
+  feed.phase = phScene;
+  feed.sceneEventsDelivered = false;
+  if (feed.replaying) {
+    if (frame == 0) {
+      for (const auto& e : feed.startupEvents) Deliver(e, sink);
+    }
+    if (const FrameRecord* rec = CurrentReplayFrame()) {
+      for (const auto& e : rec->startEvents) Deliver(e, sink);
+    }
+    return;
+  }
+  // The first frame has no wait before it: its script lines run before its poll.
+  if (frame == 0) DeliverScriptFrame(0, sink, 's');
+  if (feed.autoplay != nullptr) {
+    const AutoplayInput in = feed.autoplay(frame);
+    std::vector<ScriptAction> autoActions;
+    ScriptAction a;
+    a.kind = ScriptAction::move;
+    a.a = in.dx;
+    autoActions.push_back(a);
+    auto button = [&autoActions](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
+      if (!on) return;
+      ScriptAction e;
+      e.kind = kind;
+      e.button = b;
+      autoActions.push_back(e);
+    };
+    button(in.pressLeft, ScriptAction::press, platform::MouseButton::left);
+    button(in.releaseLeft, ScriptAction::release, platform::MouseButton::left);
+    button(in.pressRight, ScriptAction::press, platform::MouseButton::right);
+    button(in.releaseRight, ScriptAction::release, platform::MouseButton::right);
+    DeliverScriptActions(autoActions, sink, 's');
+  }
+}
+
+void BeginFrameWait(platform::EventSink& sink) {
+  feed.phase = phWait;
+  if (feed.replaying) {
+    if (const FrameRecord* rec = CurrentReplayFrame()) {
+      for (const auto& e : rec->waitEvents) Deliver(e, sink);
+    }
+    return;
+  }
+  // The script lines of frame N arrive like window events, in the wait before frame N's scene.
+  DeliverScriptFrame(feed.frame + 1, sink, 'w');
+}
+
 void ProcessWindowMessages(platform::EventSink& sink) {
   if (feed.replaying) {
     // The window still needs its messages; what they say is replaced by the recording.
@@ -453,15 +517,16 @@ void ProcessWindowMessages(platform::EventSink& sink) {
       platform::EventSink& target_;
     } discard(sink);
     platform::Current().ProcessMessages(discard);
-    if (!feed.waitEventsDelivered) {
-      feed.waitEventsDelivered = true;
+    // Messages a scene processed itself come back at its first such call.
+    if (feed.phase == phScene && !feed.sceneEventsDelivered) {
+      feed.sceneEventsDelivered = true;
       if (const FrameRecord* rec = CurrentReplayFrame()) {
-        for (const auto& e : rec->waitEvents) Deliver(e, sink);
+        for (const auto& e : rec->sceneEvents) Deliver(e, sink);
       }
     }
     return;
   }
-  RecordingSink out(sink, 'w');
+  RecordingSink out(sink, PhaseLetter(feed.phase));
   platform::Current().ProcessMessages(out);
 }
 
@@ -483,6 +548,7 @@ bool ReadMouseDevice(platform::MouseState& state) {
     for (std::size_t i = 0; i < 4; ++i) state.buttons[i] = state.buttons[i] || feed.scriptMouse.buttons[i];
     ok = true;
   }
+  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;  // motion is read once
   // A still mouse reads the same as an unread one, so only motion and held buttons are written.
   const bool moved = state.dx != 0 || state.dy != 0 || state.dz != 0 || state.buttons[0] ||
                      state.buttons[1] || state.buttons[2] || state.buttons[3];
@@ -506,6 +572,8 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
   }
   bool ok = platform::Current().ReadKeyboard(held);
   if (!ok) held = KeyState{};
+  // Scripted motion of a frame polled from the keyboard is lost, as a real mouse's would be.
+  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
   if (!feed.script.empty()) {
     for (std::size_t i = 0; i < platform::kKeyCount; ++i) held[i] = held[i] || feed.scriptKeys[i];
     ok = true;

@@ -18,7 +18,9 @@ struct InputEvent {
 };
 
 // Lines "FRAME ACTION ARGS": move DX DY, wheel DZ, press/release BUTTON, keydown KEY [alt]
-// [ctrl] [shift], keyup KEY. '#' starts a comment. Returns false with a message naming the line.
+// [ctrl] [shift], keyup KEY. '#' starts a comment. The events of frame N arrive in the frame
+// wait just before frame N's scene (frame 0's before its poll); motion goes to frame N's poll.
+// Returns false with a message naming the line.
 bool LoadInputScript(const std::string& path, std::string& error);
 
 // The header of a recording: what must match for the game to play back the same way.
@@ -35,9 +37,15 @@ bool IsRecording();
 // Writes what is still buffered; called at shutdown.
 void FinishRecording();
 
-// Called by the frame loop.
+// Called by the frame loop: at the start of a frame (before the poll), and once at the start
+// of its frame wait.
 void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink);
+void BeginFrameWait(platform::EventSink& sink);
+// Runs pending window messages through sink: at start-up, inside a scene or in the frame wait.
 void ProcessWindowMessages(platform::EventSink& sink);
+// The headless backend has no window to be activated: start-up hands the game the activation a
+// window would get, in recorded and replayed runs alike.
+void SimulateWindowActivation(platform::EventSink& sink);
 bool ReadMouseDevice(platform::MouseState& state);
 bool ReadKeyboardDevice(platform::KeyState& held);
 // The frames-per-second figure is clock-driven; a replay plays back the recorded one.

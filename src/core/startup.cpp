@@ -140,11 +140,10 @@ void DDDD1Init(const StartupOptions& options) {
 void FormDestroy() {
   input.cursorReleased = true;
   ConfineCursor();
-  if (!SaveSettings(SettingsPath())) {
-    // reported once on standard error by the settings file code; the game ends anyway
-  }
-  ProcessMessages();
+  // The recording ends with the last frame: messages of the shutdown are not part of it.
   FinishRecording();
+  SaveSettings(SettingsPath());  // a failed write is reported by the settings file code
+  ProcessMessages();
 }
 
 void DDDD1Destroy() {

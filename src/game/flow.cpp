@@ -11,6 +11,7 @@
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "ui/game_mode.h"
+#include "ui/name_entry.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -22,6 +23,7 @@ void SetPointer(std::int32_t x, std::int32_t y) {
 
 void GoToNameEntry() {
   app.sceneId = scNameEntry;
+  nameEntry.entryCursor = 1;  // every entry starts at the first character
   SetPointer(260, 188);
   PlayMenuMusic("nameentry");
 }

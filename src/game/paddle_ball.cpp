@@ -16,6 +16,17 @@ std::int32_t RoundToInt(double v) { return static_cast<std::int32_t>(std::nearby
 
 std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
 
+// percent / 100 * value rounded to the nearest integer, halves to even, computed exactly: in
+// double, 0.07 * -750 comes out just beyond -52.5 and would round away from the even -52.
+std::int32_t RoundedPercentOf(std::int32_t percent, std::int32_t value) {
+  const std::int64_t n = static_cast<std::int64_t>(percent) * value;
+  std::int64_t q = n / 100;
+  const std::int64_t r = n % 100;
+  if (r > 50 || (r == 50 && q % 2 != 0)) ++q;
+  if (r < -50 || (r == -50 && q % 2 != 0)) --q;
+  return static_cast<std::int32_t>(q);
+}
+
 std::int32_t KeyboardPaddleVelocity() {
   const std::int32_t d = ReadAxisSigns()[0];
   // A reversal costs one frame of standstill.
@@ -100,7 +111,7 @@ std::int32_t ReflectFromPaddle(std::int32_t reflectionType, std::int32_t offset,
       return RoundToInt(static_cast<double>(offset) / span * 8.0 * (100.0 - f));
     case reflectPelmarix: {
       const std::int32_t a = game.paddleAverageVelocity;
-      return a - RoundToInt(f / 100.0 * static_cast<double>(a - vx));
+      return a - RoundedPercentOf(settings.friction, a - vx);
     }
     case reflectStdTrue: {
       const double vx2 = static_cast<double>(vx) * vx;
@@ -143,8 +154,7 @@ void ParkLostBalls() {
 
 void LaunchBall() {
   Ball& ball = game.balls[0];
-  const double f = settings.friction;
-  ball.vx = game.paddleVelocity -
-            RoundToInt(f / 100.0 * static_cast<double>(game.paddleVelocity - ball.vx));
+  ball.vx =
+      game.paddleVelocity - RoundedPercentOf(settings.friction, game.paddleVelocity - ball.vx);
   ball.vy = -settings.ballSpeed;
 }

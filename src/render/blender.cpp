@@ -12,6 +12,9 @@ BlenderState blender;
 
 void ResetBlender() { blender = BlenderState{}; }
 
+// The blend loops' lambdas take wide vectors too; see pixel_vector.h.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 using platform::ConstPixelView16;
@@ -22,19 +25,19 @@ using platform::Rect;
 // is lane by lane, so both give the same pixels.
 
 template <class T>
-inline T Add565(T p, T q) {
+PELMARIX_FORCE_INLINE inline T Add565(const T& p, const T& q) {
   const T s = ((p >> 1) & 0x7BEF7BEFu) + ((q >> 1) & 0x7BEF7BEFu);
   const T o = s & 0x84108410u;
   return (s | (o - (o >> 4))) << 1;
 }
 
 template <class T>
-inline T Sub565(T d, T s) {
+PELMARIX_FORCE_INLINE inline T Sub565(const T& d, const T& s) {
   return ~Add565<T>(~d, ~s);
 }
 
 template <class T>
-inline T Half565(T d, T s) {
+PELMARIX_FORCE_INLINE inline T Half565(const T& d, const T& s) {
   return ((d >> 1) & 0x7BEF7BEFu) + ((s >> 1) & 0x7BEF7BEFu);
 }
 
@@ -42,7 +45,7 @@ inline T Half565(T d, T s) {
 // >>3, >>4 by its bits 8, 4, 2, 1; for n above 9 and for 7 the terms are taken away from V,
 // otherwise they are summed.
 template <std::int32_t N, class T>
-inline T Scale(T v) {
+PELMARIX_FORCE_INLINE inline T Scale(const T& v) {
   constexpr std::int32_t k0 = 8 - (N > 8 ? N - 8 : 8 - N);
   constexpr std::int32_t k = k0 == 7 ? 9 : k0;
   T sum{};
@@ -132,22 +135,27 @@ bool ClipRect(PixelView16 dest, const Rect& rect, Area& area) {
   return true;
 }
 
-// Runs op(D, S) over every pair of the area, four pairs a step and the rest one by one; an odd
-// last pixel of a span is left unchanged. The pair words are read through memcpy: a pair may
-// start at any pixel, so a plain uint32_t access would be an aliasing and alignment fault.
+// Runs op(D, S) over every pair of the area: eight pairs a step, then four, then the rest one by
+// one; an odd last pixel of a span is left unchanged. The pair words are read through memcpy: a
+// pair may start at any pixel, so a plain uint32_t access would be an aliasing and alignment
+// fault.
 template <class Op>
-void ForEachPair(const Area& a, Op op) {
+PELMARIX_FORCE_INLINE inline void ForEachPair(const Area& a, Op op) {
   const std::int32_t pairs = a.width / 2;
-  const std::int32_t vectors = pairs / kPairsPerVector;
+  const std::int32_t wide = pairs / kPairsPerWideVector * kPairsPerWideVector;
+  const std::int32_t narrow = wide + (pairs - wide) / kPairsPerVector * kPairsPerVector;
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < vectors; ++i) {
-      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
-      const std::uint16_t* sp = s + 2 * kPairsPerVector * i;
-      StoreVector(dp, op(LoadVector<PairVector>(dp), LoadVector<PairVector>(sp)));
+    for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
+      StoreVector(d + 2 * i,
+                  op(LoadVector<WidePairVector>(d + 2 * i), LoadVector<WidePairVector>(s + 2 * i)));
     }
-    for (std::int32_t i = vectors * kPairsPerVector; i < pairs; ++i) {
+    if (narrow > wide) {
+      StoreVector(d + 2 * wide,
+                  op(LoadVector<PairVector>(d + 2 * wide), LoadVector<PairVector>(s + 2 * wide)));
+    }
+    for (std::int32_t i = narrow; i < pairs; ++i) {
       StoreVector(d + 2 * i,
                   op(LoadVector<std::uint32_t>(d + 2 * i), LoadVector<std::uint32_t>(s + 2 * i)));
     }
@@ -157,38 +165,123 @@ void ForEachPair(const Area& a, Op op) {
 }
 
 template <class Op>
-void ForEachRectPair(const Area& a, Op op) {
+PELMARIX_FORCE_INLINE inline void ForEachRectPair(const Area& a, Op op) {
   const std::int32_t pairs = a.width / 2;
-  const std::int32_t vectors = pairs / kPairsPerVector;
+  const std::int32_t wide = pairs / kPairsPerWideVector * kPairsPerWideVector;
+  const std::int32_t narrow = wide + (pairs - wide) / kPairsPerVector * kPairsPerVector;
   std::uint16_t* d = a.dest;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < vectors; ++i) {
-      std::uint16_t* dp = d + 2 * kPairsPerVector * i;
-      StoreVector(dp, op(LoadVector<PairVector>(dp)));
+    for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
+      StoreVector(d + 2 * i, op(LoadVector<WidePairVector>(d + 2 * i)));
     }
-    for (std::int32_t i = vectors * kPairsPerVector; i < pairs; ++i) {
+    if (narrow > wide) StoreVector(d + 2 * wide, op(LoadVector<PairVector>(d + 2 * wide)));
+    for (std::int32_t i = narrow; i < pairs; ++i) {
       StoreVector(d + 2 * i, op(LoadVector<std::uint32_t>(d + 2 * i)));
     }
     d += a.destPitch;
   }
 }
 
-// The same for single pixels, eight a step.
+// The same for single pixels, sixteen and then eight a step.
 template <class Op>
-void ForEachPixel(const Area& a, Op op) {
-  const std::int32_t vectors = a.width / kPixelsPerVector;
+PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, Op op) {
+  const std::int32_t wide = a.width / kPixelsPerWideVector * kPixelsPerWideVector;
+  const std::int32_t narrow = wide + (a.width - wide) / kPixelsPerVector * kPixelsPerVector;
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < vectors; ++i) {
-      std::uint16_t* dp = d + kPixelsPerVector * i;
-      const std::uint16_t* sp = s + kPixelsPerVector * i;
-      StoreVector(dp, op(LoadVector<PixelVector>(dp), LoadVector<PixelVector>(sp)));
+    for (std::int32_t i = 0; i < wide; i += kPixelsPerWideVector) {
+      StoreVector(d + i, op(LoadVector<WidePixelVector>(d + i), LoadVector<WidePixelVector>(s + i)));
     }
-    for (std::int32_t i = vectors * kPixelsPerVector; i < a.width; ++i) d[i] = op(d[i], s[i]);
+    if (narrow > wide) {
+      StoreVector(d + wide, op(LoadVector<PixelVector>(d + wide), LoadVector<PixelVector>(s + wide)));
+    }
+    for (std::int32_t i = narrow; i < a.width; ++i) d[i] = op(d[i], s[i]);
     d += a.destPitch;
     s += a.sourcePitch;
   }
+}
+
+// The blend loops, one function each. On x86-64 each is built for AVX2 and for the baseline and
+// the loader picks one; everything they call is inlined into them so that it gets the same build
+// (clang does not take flatten with the clones, the loops are forced inline for it instead).
+#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
+#if __has_attribute(target_clones) && defined(__clang__)
+#define PELMARIX_BLEND_LOOP __attribute__((target_clones("avx2", "default")))
+#elif __has_attribute(target_clones) && __has_attribute(flatten)
+#define PELMARIX_BLEND_LOOP __attribute__((target_clones("avx2", "default"), flatten))
+#endif
+#endif
+#ifndef PELMARIX_BLEND_LOOP
+#define PELMARIX_BLEND_LOOP
+#endif
+
+PELMARIX_BLEND_LOOP void BlendAddArea(const Area& a) {
+  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE { return KeepWhere(EqualMask(s, 0u), d, Add565(d, s)); });
+}
+
+// The one per-pixel blend: the mask test is per pixel and the whole span is processed.
+PELMARIX_BLEND_LOOP void BlendHalfArea(const Area& a, std::uint16_t mask) {
+  ForEachPixel(a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+    using T = decltype(d);
+    const auto mixed = static_cast<T>(((d >> 1) & 0x7BEF) + ((s >> 1) & 0x7BEF));
+    return KeepWhere(EqualMask(s, mask), d, mixed);
+  });
+}
+
+PELMARIX_BLEND_LOOP void BlendSubArea(const Area& a) {
+  ForEachPair(a,
+              [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE { return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s)); });
+}
+
+PELMARIX_BLEND_LOOP void AlphaAddArea(const Area& a, std::int32_t n) {
+  WithAlphaStep(n, [&](auto step) {
+    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      return KeepWhere(EqualMask(s, 0u), d, Add565(d, Scale<kN>(s)));
+    });
+  });
+}
+
+PELMARIX_BLEND_LOOP void AlphaMixArea(const Area& a, std::int32_t n, std::uint32_t mask) {
+  WithAlphaStep(n, [&](auto step) {
+    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+    ForEachPair(a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      return KeepWhere(EqualMask(s, mask), d, Scale<kN>(s) + Scale<16 - kN>(d));
+    });
+  });
+}
+
+PELMARIX_BLEND_LOOP void AlphaSubArea(const Area& a, std::int32_t n) {
+  WithAlphaStep(n, [&](auto step) {
+    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, ~Add565(~d, Scale<kN>(~s)));
+    });
+  });
+}
+
+PELMARIX_BLEND_LOOP void AlphaMixNoMaskArea(const Area& a, std::int32_t n) {
+  WithAlphaStep(n, [&](auto step) {
+    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      constexpr std::int32_t kN = decltype(step)::value;
+      return Scale<kN>(s) + Scale<16 - kN>(d);
+    });
+  });
+}
+
+// Deliberately sets the four lowest channel bits of every pixel; the pictures rely on it.
+PELMARIX_BLEND_LOOP void RectAddArea(const Area& a, std::uint32_t f) {
+  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Add565(decltype(d){} + f, d) | 0x08610861u; });
+}
+
+PELMARIX_BLEND_LOOP void RectHalfArea(const Area& a, std::uint32_t f) {
+  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Half565(d, decltype(d){} + f); });
+}
+
+// Deliberately clears the same four bits.
+PELMARIX_BLEND_LOOP void RectSubArea(const Area& a, std::uint32_t f) {
+  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu; });
 }
 
 }  // namespace
@@ -215,21 +308,13 @@ void DirectBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int32_t 
   if (!ClipBlend(dest, x, y, sourceRect, source, a)) return;
   switch (type) {
     case blendAdd:
-      ForEachPair(a, [](auto d, auto s) { return KeepWhere(EqualMask(s, 0u), d, Add565(d, s)); });
+      BlendAddArea(a);
       break;
-    case blendHalf: {
-      // The one per-pixel blend: the mask test is per pixel and the whole span is processed.
-      const auto mask = static_cast<std::uint16_t>(blender.MaskColor & 0xFFFFu);
-      ForEachPixel(a, [mask](auto d, auto s) {
-        using T = decltype(d);
-        const auto mixed = static_cast<T>(((d >> 1) & 0x7BEF) + ((s >> 1) & 0x7BEF));
-        return KeepWhere(EqualMask(s, mask), d, mixed);
-      });
+    case blendHalf:
+      BlendHalfArea(a, static_cast<std::uint16_t>(blender.MaskColor & 0xFFFFu));
       break;
-    }
     case blendSub:
-      ForEachPair(
-          a, [](auto d, auto s) { return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s)); });
+      BlendSubArea(a);
       break;
   }
 }
@@ -241,31 +326,20 @@ void DirectAlphaBlend(PixelView16 dest, std::int32_t x, std::int32_t y, std::int
   if (n == 0) return;
   Area a;
   if (!ClipBlend(dest, x, y, sourceRect, source, a)) return;
-  const std::uint32_t mask = blender.MaskColor;
-  WithAlphaStep(n, [&](auto step) {
-    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
-    [[maybe_unused]] constexpr std::int32_t kM = 16 - kN;
-    switch (type) {
-      case blendAdd:
-        ForEachPair(a, [](auto d, auto s) {
-          return KeepWhere(EqualMask(s, 0u), d, Add565(d, Scale<kN>(s)));
-        });
-        break;
-      case blendHalf:
-        ForEachPair(a, [mask](auto d, auto s) {
-          return KeepWhere(EqualMask(s, mask), d, Scale<kN>(s) + Scale<kM>(d));
-        });
-        break;
-      case blendSub:
-        ForEachPair(a, [](auto d, auto s) {
-          return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, ~Add565(~d, Scale<kN>(~s)));
-        });
-        break;
-      case blendMixNoMask:
-        ForEachPair(a, [](auto d, auto s) { return Scale<kN>(s) + Scale<kM>(d); });
-        break;
-    }
-  });
+  switch (type) {
+    case blendAdd:
+      AlphaAddArea(a, n);
+      break;
+    case blendHalf:
+      AlphaMixArea(a, n, blender.MaskColor);
+      break;
+    case blendSub:
+      AlphaSubArea(a, n);
+      break;
+    case blendMixNoMask:
+      AlphaMixNoMaskArea(a, n);
+      break;
+  }
 }
 
 void DirectBlendRect(PixelView16 dest, const Rect& rect, std::int32_t type, std::uint32_t rgb) {
@@ -275,15 +349,13 @@ void DirectBlendRect(PixelView16 dest, const Rect& rect, std::int32_t type, std:
   const std::uint32_t f = PixelFromColor24(rgb) * 0x10001u;
   switch (type) {
     case blendAdd:
-      // Deliberately sets the four lowest channel bits of every pixel; the pictures rely on it.
-      ForEachRectPair(a, [f](auto d) { return Add565(decltype(d){} + f, d) | 0x08610861u; });
+      RectAddArea(a, f);
       break;
     case blendHalf:
-      ForEachRectPair(a, [f](auto d) { return Half565(d, decltype(d){} + f); });
+      RectHalfArea(a, f);
       break;
     case blendSub:
-      // Deliberately clears the same four bits.
-      ForEachRectPair(a, [f](auto d) { return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu; });
+      RectSubArea(a, f);
       break;
   }
 }

@@ -1,28 +1,43 @@
 // Four pixel pairs (or eight pixels) in one 16-byte vector, so the pixel loops run four pairs a
-// step on every x86-64 (SSE2) and ARM (NEON) processor whatever the optimisation level. The
-// operators act lane by lane, exactly as on one 32-bit pair word; the kernels are templates that
-// take either a plain pair word or a vector.
+// step on every x86-64 (SSE2) and ARM (NEON) processor whatever the optimisation level; the wide
+// 32-byte vectors take eight pairs a step, in one register where the loop is built for AVX2 and
+// in two elsewhere. The operators act lane by lane, exactly as on one 32-bit pair word; the
+// kernels are templates that take either a plain pair word or a vector.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
+// Wide vectors are passed only between functions inlined into one pixel loop, never across a call
+// between code built for different processors, so GCC's note that AVX changes their calling
+// convention does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+// Forced inline so that no function taking a wide vector is ever built on its own.
+#define PELMARIX_FORCE_INLINE __attribute__((always_inline))
+
 using PairVector = std::uint32_t __attribute__((vector_size(16)));
 using PixelVector = std::uint16_t __attribute__((vector_size(16)));
 
+using WidePairVector = std::uint32_t __attribute__((vector_size(32)));
+using WidePixelVector = std::uint16_t __attribute__((vector_size(32)));
+
 constexpr std::int32_t kPairsPerVector = 4;
 constexpr std::int32_t kPixelsPerVector = 8;
+constexpr std::int32_t kPairsPerWideVector = 8;
+constexpr std::int32_t kPixelsPerWideVector = 16;
 
 // Loads and stores through memcpy: pixel memory is uint16_t and a span may start at any pixel.
 template <class V>
-inline V LoadVector(const std::uint16_t* p) {
+PELMARIX_FORCE_INLINE inline V LoadVector(const std::uint16_t* p) {
   V v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
 template <class V>
-inline void StoreVector(std::uint16_t* p, V v) {
+PELMARIX_FORCE_INLINE inline void StoreVector(std::uint16_t* p, const V& v) {
   std::memcpy(p, &v, sizeof v);
 }
 
@@ -39,9 +54,17 @@ inline PairVector EqualMask(PairVector a, std::uint32_t b) {
 inline PixelVector EqualMask(PixelVector a, std::uint16_t b) {
   return reinterpret_cast<PixelVector>(a == b);
 }
+PELMARIX_FORCE_INLINE inline WidePairVector EqualMask(const WidePairVector& a, std::uint32_t b) {
+  return reinterpret_cast<WidePairVector>(a == b);
+}
+PELMARIX_FORCE_INLINE inline WidePixelVector EqualMask(const WidePixelVector& a, std::uint16_t b) {
+  return reinterpret_cast<WidePixelVector>(a == b);
+}
 
 // keep where mask is set, else value.
 template <class T>
-inline T KeepWhere(T mask, T keep, T value) {
+PELMARIX_FORCE_INLINE inline T KeepWhere(const T& mask, const T& keep, const T& value) {
   return static_cast<T>((keep & mask) | (value & static_cast<T>(~mask)));
 }
+
+#pragma GCC diagnostic pop

@@ -65,23 +65,71 @@ TEST_F(FrameLoopTest, StopsAfterTheRequestedFrames) {
 TEST_F(FrameLoopTest, ScriptedInputReachesTheLatchesAndThePoll) {
   const std::string path = testing::TempDir() + "script.txt";
   std::ofstream(path) << "# a click and some motion\n"
-                         "1 press left\n1 move 5 -3\n2 release left\n2 wheel 120\n"
-                         "3 keydown Escape\n";
+                         "0 keydown T\n"
+                         "2 press left\n2 move 5 -3\n3 release left\n3 wheel 120\n"
+                         "4 keydown Escape\n";
   std::string error;
   ASSERT_TRUE(LoadInputScript(path, error)) << error;
-  AppIdle();
-  EXPECT_FALSE(input.confirmHeld);
-  AppIdle();
+  AppIdle();  // frame 0: its lines run before its scene
+  EXPECT_TRUE(settings.showTime);
+  AppIdle();  // frame 1: its wait already hands over frame 2's click, not yet its motion
   EXPECT_TRUE(input.confirmHeld);
+  EXPECT_FALSE(IsButtonDown(0));
+  EXPECT_EQ(ReadAxes()[0], 0);
+  AppIdle();  // frame 2 polls the motion and the held button
   EXPECT_EQ(ReadAxes()[0], 5);
   EXPECT_EQ(ReadAxes()[1], -3);
   EXPECT_TRUE(IsButtonDown(0));
+  EXPECT_FALSE(input.confirmHeld);  // frame 3's release came in frame 2's wait
   AppIdle();
-  EXPECT_FALSE(input.confirmHeld);
-  EXPECT_EQ(ReadAxes()[0], 0);
+  EXPECT_EQ(ReadAxes()[0], 0);  // motion is read once
   EXPECT_EQ(ReadAxes()[2], 120);
-  AppIdle();
+  EXPECT_FALSE(IsButtonDown(0));
   EXPECT_TRUE(input.escapeRequest);
+}
+
+TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
+  const std::string script = testing::TempDir() + "replay_script.txt";
+  const std::string recording = testing::TempDir() + "replay_script.rec";
+  std::ofstream(script) << "0 press right\n3 press left\n3 move 7 0\n5 release left\n";
+  std::string error;
+  ASSERT_TRUE(LoadInputScript(script, error)) << error;
+  ASSERT_TRUE(StartRecording(recording, ReplayHeader{}, error)) << error;
+  runOptions.stopAfterFrames = 8;
+  RunMessageLoop();
+  FinishRecording();
+
+  const auto replay = [&](const std::string& path) {
+    ResetAppState();
+    ResetInput();
+    ResetInputFeed();
+    app.sceneId = scNone8;
+    app.awaitingFirstActivation = false;
+    app.displayReady = true;
+    ReplayHeader header;
+    EXPECT_TRUE(LoadReplay(path, header, error)) << error;
+    RunMessageLoop();
+    return ReplayMismatchFrame();
+  };
+  EXPECT_EQ(replay(recording), -1);
+  EXPECT_EQ(app.frameNumber, 8u);
+
+  // The same click one frame later is caught at the frame it changes.
+  std::ifstream in(recording);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  const auto at = text.find("2 w ");
+  ASSERT_NE(at, std::string::npos) << text;
+  text[at] = '3';
+  const std::string moved = testing::TempDir() + "replay_script_moved.rec";
+  std::ofstream(moved) << text;
+  EXPECT_EQ(replay(moved), 2);
+}
+
+TEST_F(FrameLoopTest, FramesZeroRunsNoFrame) {
+  runOptions.stopAfterFrames = 0;
+  RunMessageLoop();
+  EXPECT_EQ(app.frameNumber, 0u);
+  EXPECT_EQ(headless.record.flipCount, 0);
 }
 
 TEST_F(FrameLoopTest, ScriptErrorsNameTheLine) {
@@ -141,6 +189,7 @@ TEST_F(FrameLoopTest, AltEnterAndWToggleTheWindowButNotOtherModifiers) {
       {Key::enter, platform::modAlt | platform::modCtrl, false},
       {Key::enter, platform::modAlt | platform::modShift, false},
       {Key::enter, 0, false},
+      {Key::kpEnter, platform::modAlt, true},
       {Key::w, 0, true},
   };
   for (const auto& c : cases) {
@@ -219,8 +268,11 @@ TEST_F(FrameLoopTest, ScreenshotsTakeTheFirstFreeName) {
   settings.fullScreenXRes = 800;
   settings.fullScreenYRes = 600;
   ApplyDisplayMode();
-  frameSurface.pixels.assign(frameSurface.pixels.size(), 0xFFFF);
-  TakeScreenshot();
+  app.backgroundPixel = 0xFFFF;  // the frame the loop clears and presents
+  FormKeyDown(Key::p, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir + "snap2.bmp"));  // written after the present
+  app.sceneId = scNone8;
+  AppIdle();
   std::ifstream in(dir + "snap2.bmp", std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
   ASSERT_EQ(bytes.size(), 54u + 2400u * 600u);

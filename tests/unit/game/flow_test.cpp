@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/records.h"
+#include "ui/name_entry.h"
 #include "ui/play_scenes.h"
 #include "unit/game/game_fixture.h"
 
@@ -175,6 +176,7 @@ TEST_F(FlowTest, RankingRules) {
     game.playTimeMs = c.time;
     game.stageIndex = c.stage;
     game.blocksBroken = c.blocks;
+    nameEntry.entryCursor = 6;
     RankNormalGame();
     EXPECT_EQ(game.scoreRank, c.scoreRank);
     EXPECT_EQ(game.timeRank, c.timeRank);
@@ -182,6 +184,11 @@ TEST_F(FlowTest, RankingRules) {
     EXPECT_EQ(app.sceneId, c.scene);
     if (c.scene == scScatter) {
       EXPECT_EQ(game.stageIndex, 3);
+    }
+    if (c.scene == scNameEntry) {
+      EXPECT_EQ(nameEntry.entryCursor, 1);
+      EXPECT_EQ(widgets.pointerX, 260);
+      EXPECT_EQ(widgets.pointerY, 188);
     }
   }
 }
@@ -237,8 +244,12 @@ TEST_F(FlowTest, ResultLeadsOnByModeAndRecord) {
     EXPECT_EQ(app.sceneTimer, 1);
     input.confirmHeld = true;
     input.confirmRepeatCount = 0;
+    nameEntry.entryCursor = 8;
     SceneResult();
     EXPECT_EQ(app.sceneId, c.scene);
+    if (c.scene == scNameEntry) {
+      EXPECT_EQ(nameEntry.entryCursor, 1);
+    }
     EXPECT_EQ(app.sceneTimer, 0);
   }
 }

@@ -101,6 +101,9 @@ TEST_F(PaddleBallTest, ReflectionRules) {
       {reflectPelmarix, 5, 0, 2, 100, -302, 300, 290, -302},   // 95 % of the paddle
       {reflectPelmarix, 95, 0, 2, 100, -302, 300, 110, -302},  // the paddle hardly matters
       {reflectPelmarix, 50, 0, 2, 101, -302, 0, 50, -302},     // -50.5 to -50, halves to even
+      // 7 per cent of -750 and of -1550 are exact halves: they go to the even neighbour.
+      {reflectPelmarix, 7, 0, 2, 0, -302, -750, -698, -302},
+      {reflectPelmarix, 7, 0, 2, 0, -302, -1550, -1442, -302},
       {reflectStdTrue, 75, 0, 2, 0, -302, 0, 0, -302},
       {reflectStdTrue, 50, 2300, 2, 300, -400, 0, 354, -354},  // 45 degrees, speed kept
       {reflectStdTrue, 50, -2300, 2, 300, -400, 0, -354, -354},
@@ -160,6 +163,12 @@ TEST_F(PaddleBallTest, LaunchTakesPartOfThePaddleSpeed) {
   game.paddleVelocity = 100;
   LaunchBall();
   EXPECT_EQ(game.balls[0].vx, 25);
+  // 7 per cent of -750 is -52.5 exactly: it goes to the even -52.
+  settings.friction = 7;
+  game.balls[0].vx = 0;
+  game.paddleVelocity = -750;
+  LaunchBall();
+  EXPECT_EQ(game.balls[0].vx, -698);
 }
 
 TEST_F(PaddleBallTest, ClockAdvancesFiftyMsPerThreeFrames) {

@@ -13,15 +13,11 @@
 #include "game/state.h"
 #include "render/sprite_tables.h"
 #include "settings/ini_file.h"
-#include "ui_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint16_t GlyphPixel(std::int32_t c) {
-  return static_cast<std::uint16_t>(0x0400 | c);
-}
 
 constexpr std::int32_t kItemY = 187;
 constexpr std::int32_t kPrevX = 40, kNextX = 90, kOkX = 262;
@@ -30,21 +26,14 @@ constexpr std::int32_t kPrevX = 40, kNextX = 90, kOkX = 262;
 constexpr std::int32_t GridX(std::int32_t j) { return 16 * j + 33; }
 constexpr std::int32_t GridY(std::int32_t i) { return 16 * i + 90; }
 
-class NameEntryTest : public ui_test::UiTest {
+class NameEntryTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_name_entry_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "record");
-    fs::create_directories(dir / "music");
-    app.appDir = dir.string() + "/";
-    std::ofstream(app.appDir + "music/nameentry.mid") << "x";
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_name_entry_", {"record", "music"});
+    Touch("music/nameentry.mid");
     std::ofstream(app.appDir + "block.ini") << "[Game]\nNameEntry=Pelmarix\nCheck=3\n";
     settings.entryCount = 3;
-    settings.visualEffect = false;
     settings.bgmMode = 1;
     ResetThemes();
     ResetRecordTables();
@@ -54,56 +43,19 @@ class NameEntryTest : public ui_test::UiTest {
     themes.themeIndex = 0;
     themes.themeList[0].fileName = "alpha.bt2";
     themes.themeList[0].lastStage = 11;
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
-    for (std::int32_t c = 33; c < 128; ++c) {
-      ui_test::PaintSheet(fontSheet, FontCharRect(c), GlyphPixel(c));
-    }
-    app.currentFps = 60;
+    PrepareScreen(false);
     app.sceneId = scNameEntry;
     gameMode = modeNormalGame;
     headless.PlayMusic(app.appDir + "music/nameentry.mid");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
-  }
 
   void Frame(std::int32_t x, std::int32_t y, bool held) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = held;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, held);
     ClearFrame();
     SceneNameEntry();
   }
   void Click(std::int32_t x, std::int32_t y) { Frame(x, y, true); }
 
-  static std::string ScreenRow(std::int32_t r) {
-    std::string text(40, '.');
-    for (std::int32_t c = 0; c < 40; ++c) {
-      const std::uint16_t p = ui_test::FramePixel(8 * c + 4, 8 * r + 4);
-      if ((p & 0xFF80) == 0x0400 && (p & 0x7F) > 32) text[c] = static_cast<char>(p & 0x7F);
-    }
-    return text;
-  }
-  static std::string Row(std::initializer_list<std::pair<std::int32_t, std::string>> texts) {
-    std::string text(40, '.');
-    for (const auto& [column, part] : texts) {
-      for (std::size_t i = 0; i < part.size() && column + i < 40; ++i) {
-        text[column + i] = part[i] == ' ' ? '.' : part[i];
-      }
-    }
-    return text;
-  }
-  std::vector<std::int32_t> TakeSounds() {
-    std::vector<std::int32_t> ids;
-    for (const auto& play : headless.record.plays) ids.push_back(play.sample - 100);
-    headless.record.plays.clear();
-    return ids;
-  }
   // The record file of the theme as written, decoded.
   RecordBlock SavedRecords() const {
     std::ifstream in(RecordFilePath(app.appDir, "alpha.bt2", 0, 0), std::ios::binary);
@@ -120,8 +72,6 @@ class NameEntryTest : public ui_test::UiTest {
     game.blocksBroken = blocks;
     game.playTimeMs = time;
   }
-
-  fs::path dir;
 };
 
 TEST_F(NameEntryTest, LayoutShowsTheResultAndOnlyThePlacesReached) {

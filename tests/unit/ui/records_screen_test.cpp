@@ -9,100 +9,39 @@
 #include "data/records.h"
 #include "data/themes.h"
 #include "render/sprite_tables.h"
-#include "ui_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every glyph of the test font is one solid colour of its own, so the frame reads back as text.
-// The space has no picture, so blanks and spaces read alike.
-constexpr std::uint16_t GlyphPixel(std::int32_t c) {
-  return static_cast<std::uint16_t>(0x0400 | c);
-}
-
 constexpr std::int32_t kBottomY = 227;
 constexpr std::int32_t kBackX = 20, kPrevX = 70, kNextX = 120;
 constexpr std::int32_t kPrevThemeX = 230, kNextThemeX = 300, kThemeY = 11;
 
-class RecordsScreenTest : public ui_test::UiTest {
+// The space has no picture in the test font, so blanks and spaces read alike.
+class RecordsScreenTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_records_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "record");
-    app.appDir = dir.string() + "/";
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_records_", {"record"});
     ResetThemes();
     ResetRecordTables();
-    settings.visualEffect = false;
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
-    for (std::int32_t c = 33; c < 128; ++c) {
-      ui_test::PaintSheet(fontSheet, FontCharRect(c), GlyphPixel(c));
-    }
-    app.currentFps = 60;
-    ListThemes(3);
+    PrepareScreen(false);
+    ListThemes(3, "", 15);
     themes.themeIndex = 1;
     app.sceneId = scRecords;
     app.sceneTimer = 1;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
-  }
-
-  static void ListThemes(std::int32_t count) {
-    themes.themeLast = count - 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-      TImportFile& entry = themes.themeList[static_cast<std::size_t>(i)];
-      entry.fileName = "t" + std::to_string(i) + ".bt2";
-      entry.title = "Theme " + std::to_string(i);
-      entry.lastStage = 15;
-    }
-  }
 
   void Frame(std::int32_t x, std::int32_t y, bool held) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = held;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, held);
     ClearFrame();
     SceneRecords();
   }
   void Click(std::int32_t x, std::int32_t y) { Frame(x, y, true); }
   // A frame with the pointer in the corner, where no item and no text is.
   void Look() { Frame(319, 239, false); }
-
-  static std::string ScreenRow(std::int32_t r) {
-    std::string text(40, '.');
-    for (std::int32_t c = 0; c < 40; ++c) {
-      const std::uint16_t p = ui_test::FramePixel(8 * c + 4, 8 * r + 4);
-      if ((p & 0xFF80) == 0x0400 && (p & 0x7F) > 32) text[c] = static_cast<char>(p & 0x7F);
-    }
-    return text;
-  }
-  static std::string Row(std::initializer_list<std::pair<std::int32_t, std::string>> texts) {
-    std::string text(40, '.');
-    for (const auto& [column, part] : texts) {
-      for (std::size_t i = 0; i < part.size() && column + i < 40; ++i) {
-        text[column + i] = part[i] == ' ' ? '.' : part[i];
-      }
-    }
-    return text;
-  }
-  std::vector<std::int32_t> TakeSounds() {
-    std::vector<std::int32_t> ids;
-    for (const auto& play : headless.record.plays) ids.push_back(play.sample - 100);
-    headless.record.plays.clear();
-    return ids;
-  }
-
-  fs::path dir;
 };
 
 TEST_F(RecordsScreenTest, FixedLayoutShowsThemeVariantAndItems) {

@@ -3,53 +3,35 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/music.h"
-#include "data/byte_pair_encoder.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "render/sprite_tables.h"
-#include "ui_fixture.h"
+#include "render/surface.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each glyph of the test font is one solid colour of its own, so the frame reads back as text.
-constexpr std::uint16_t GlyphPixel(std::int32_t c) {
-  return static_cast<std::uint16_t>(0x0400 | c);
-}
-
 // A stage-select screen over real theme archives: Alpha (16 stages), Beta (8), Gamma (1).
-class StageSelectTest : public ui_test::UiTest {
+class StageSelectTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_stage_select_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    for (const char* sub : {"stage", "record", "music"}) fs::create_directories(dir / sub);
-    app.appDir = dir.string() + "/";
-    std::ofstream(app.appDir + "music/select.mid") << "x";
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_stage_select_", {"stage", "record", "music"});
+    Touch("music/select.mid");
     ResetThemes();
     ResetGameState();
     ResetRecordTables();
     settings.bgmMode = 17;  // the track numbered like the stage
     settings.musicIndex = -1;
-    settings.visualEffect = false;
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
-    for (std::int32_t c = 32; c < 128; ++c) {
-      ui_test::PaintSheet(fontSheet, FontCharRect(c), GlyphPixel(c));
-    }
-    app.currentFps = 60;
+    PrepareScreen(true);  // the space is a drawn glyph here
     WriteTheme("gamma.bt2", "Gamma", 0, 3);
     WriteTheme("beta.bt2", "Beta", 7, 2);
     WriteTheme("alpha.bt2", "Alpha", 15, 1);
@@ -64,76 +46,25 @@ class StageSelectTest : public ui_test::UiTest {
     app.sceneId = scStageSelect;
     PlayMenuMusic("select");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
-  }
 
-  // Stage s holds one block in column s of row 0; the theme marks itself in column `mark` of
-  // row 1. Game tracks for every stage.
+  // Stored without compression and without an author.
   void WriteTheme(const std::string& fileName, const std::string& title, std::int32_t lastStage,
-                  std::int32_t mark) {
-    StageImage image{};
-    for (std::size_t i = kStageHeaderSize; i < kStageLayerOffset[1]; ++i) image[i] = 0xFF;
-    std::copy_n("MGS4STG", 7, image.begin());
-    image[kStageVersionOffset] = kStageVersionZ;
-    std::copy(title.begin(), title.end(), image.begin() + kStageTitleOffset);
-    image[kStageLastStageOffset] = static_cast<std::uint8_t>(lastStage);
-    for (std::int32_t s = 0; s < kStageCount; ++s) {
-      SetStageCell(image, stageLayerType, s, s, 0, 0);
-      SetStageCell(image, stageLayerType, s, mark, 1, 1);
-    }
-    const std::vector<std::uint8_t> archive = BuildArchive(
-        0, {{kStageMemberName, std::vector<std::uint8_t>(image.begin(), image.end())}});
-    std::ofstream(app.appDir + "stage/" + fileName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()),
-               static_cast<std::streamsize>(archive.size()));
-    fs::create_directories(dir / "music" / ThemeName(fileName));
-    for (std::int32_t n = 1; n <= kStageCount; ++n) {
-      std::ofstream(app.appDir + "music/" + ThemeName(fileName) + "/game" + std::to_string(n) +
-                    ".mid")
-          << "x";
-    }
+                  std::int32_t mark) const {
+    WriteThemeArchive(fileName, title, lastStage, mark, 0, "");
   }
 
   // One frame with the pointer at (x, y); held chooses the left button, else the right one.
   void Frame(std::int32_t x, std::int32_t y, bool left, bool right, std::int32_t repeat = 0) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = left;
+    PointAt(x, y, left, repeat);
     input.cancelHeld = right;
-    input.confirmRepeatCount = repeat;
     SceneStageSelect();
   }
   void Click(std::int32_t x, std::int32_t y) { Frame(x, y, true, false); }
 
-  static std::string ScreenRow(std::int32_t r) {
-    std::string text(40, '.');
-    for (std::int32_t c = 0; c < 40; ++c) {
-      const std::uint16_t p = ui_test::FramePixel(8 * c + 4, 8 * r + 4);
-      if ((p & 0xFF80) == 0x0400 && (p & 0x7F) >= 32) text[c] = static_cast<char>(p & 0x7F);
-    }
-    return text;
-  }
   // Cells from..to-1 of a row.
-  static std::string Cells(std::int32_t r, std::int32_t from, std::int32_t to) {
+  std::string Cells(std::int32_t r, std::int32_t from, std::int32_t to) const {
     return ScreenRow(r).substr(from, to - from);
   }
-  std::vector<std::int32_t> TakeSounds() {
-    std::vector<std::int32_t> ids;
-    for (const auto& play : headless.record.plays) ids.push_back(play.sample - 100);
-    headless.record.plays.clear();
-    return ids;
-  }
-  static std::int32_t ShownColumn(std::int32_t row) {
-    for (std::int32_t c = 0; c < 24; ++c) {
-      if (GridCell(c, row).type != -1) return c;
-    }
-    return -1;
-  }
-
-  fs::path dir;
 };
 
 // Points inside each item.
@@ -215,6 +146,34 @@ TEST_F(StageSelectTest, NextAndPrevStepThroughTheStagesAndReload) {
     EXPECT_EQ(TakeSounds(), std::vector<std::int32_t>{sndChoice});
     EXPECT_EQ(app.sceneId, scStageSelect);
   }
+}
+
+TEST_F(StageSelectTest, StageAndThemeStepsComposeTheWallpaperAnew) {
+  settings.backWall = 0;  // plain background: composing fills the region with it
+  app.backgroundPixel = 0x0841;
+  wallSurface.Create(384, 448);
+  struct Case {
+    const char* name;
+    std::int32_t x, y;
+    bool composed;
+  };
+  const Case cases[] = {
+      {"Next", kNextX, kStageRowY, true},
+      {"Prev", kPrevX, kStageRowY, true},
+      {"previous theme", kPrevThemeX, kThemeRowY, true},
+      {"next theme", kNextThemeX, kThemeRowY, true},
+      {"Back", kBackX, kThemeRowY, false},
+      {"Start", kStartX, kStageRowY, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.sceneId = scStageSelect;
+    std::fill(wallSurface.pixels.begin(), wallSurface.pixels.end(), 0x1234);
+    Click(c.x, c.y);
+    EXPECT_EQ(wallSurface.PixelAt(0, 0), c.composed ? app.backgroundPixel : 0x1234);
+    EXPECT_EQ(wallSurface.PixelAt(383, 447), c.composed ? app.backgroundPixel : 0x1234);
+  }
+  wallSurface = Surface{};
 }
 
 TEST_F(StageSelectTest, ThemeButtonsSwitchThemeRecordsAndKeepTheStageInRange) {

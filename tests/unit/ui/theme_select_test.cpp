@@ -3,42 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/music.h"
-#include "data/byte_pair_encoder.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_commands.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "render/sprite_tables.h"
+#include "render/surface.h"
 #include "ui/stage_select.h"
-#include "ui_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Every glyph of the test font is one solid colour of its own, so the frame can be read back as
-// text.
-constexpr std::uint16_t GlyphPixel(std::int32_t c) {
-  return static_cast<std::uint16_t>(0x0400 | c);
-}
 constexpr std::uint16_t kPointerPixel = 0x001F;
 
-class ThemeSelectTest : public ui_test::UiTest {
+class ThemeSelectTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_theme_select_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    for (const char* sub : {"stage", "record", "music"}) fs::create_directories(dir / sub);
-    app.appDir = dir.string() + "/";
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_theme_select_", {"stage", "record", "music"});
     for (const char* track : {"title", "select"}) Touch("music/" + std::string(track) + ".mid");
     ResetThemes();
     ResetGameState();
@@ -46,109 +35,25 @@ class ThemeSelectTest : public ui_test::UiTest {
     ResetThemeSelect();
     settings.bgmMode = 17;  // the track numbered like the stage
     settings.musicIndex = -1;
-    settings.visualEffect = false;
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
-    for (std::int32_t c = 32; c < 128; ++c) {
-      ui_test::PaintSheet(fontSheet, FontCharRect(c), GlyphPixel(c));
-    }
+    PrepareScreen(true);  // the space is a drawn glyph here
     ui_test::PaintSheet(fontSheet, PointerRect(0), kPointerPixel);
-    app.currentFps = 60;
     app.sceneId = scThemeSelect;
     gameMode = modeNormalGame;
     PlayMenuMusic("select");
     headless.record.plays.clear();
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
-  }
 
-  void Touch(const std::string& relative) { std::ofstream(app.appDir + relative) << "x"; }
-
-  // A theme archive in the stage folder whose stage s holds one block in column s of row 0, and
-  // which marks itself with a block in column `mark` of row 1; game tracks for every stage.
   void WriteTheme(const std::string& fileName, const std::string& title, std::int32_t lastStage,
-                  std::int32_t mark) {
-    StageImage image{};
-    for (std::size_t i = kStageHeaderSize; i < kStageLayerOffset[1]; ++i) image[i] = 0xFF;
-    std::copy_n("MGS4STG", 7, image.begin());
-    image[kStageVersionOffset] = kStageVersionZ;
-    std::copy(title.begin(), title.end(), image.begin() + kStageTitleOffset);
-    std::copy_n("Someone", 7, image.begin() + kStageAuthorOffset);
-    image[kStageLastStageOffset] = static_cast<std::uint8_t>(lastStage);
-    for (std::int32_t s = 0; s < kStageCount; ++s) {
-      SetStageCell(image, stageLayerType, s, s, 0, 0);
-      SetStageCell(image, stageLayerType, s, mark, 1, 1);
-    }
-    const std::vector<std::uint8_t> archive = BuildArchive(
-        1, {{kStageMemberName, std::vector<std::uint8_t>(image.begin(), image.end())}});
-    std::ofstream(app.appDir + "stage/" + fileName, std::ios::binary)
-        .write(reinterpret_cast<const char*>(archive.data()),
-               static_cast<std::streamsize>(archive.size()));
-    const std::string name = ThemeName(fileName);
-    fs::create_directories(dir / "music" / name);
-    for (std::int32_t n = 1; n <= kStageCount; ++n) {
-      Touch("music/" + name + "/game" + std::to_string(n) + ".mid");
-    }
+                  std::int32_t mark) const {
+    WriteThemeArchive(fileName, title, lastStage, mark, 1, "Someone");
   }
-  // Themes listed without archives, for what needs only the list.
-  static void ListThemes(std::int32_t count) {
-    themes.themeLast = count - 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-      TImportFile& entry = themes.themeList[static_cast<std::size_t>(i)];
-      entry.fileName = "t" + std::to_string(i) + ".bt2";
-      entry.title = "Theme " + std::to_string(i);
-      entry.author = "Author";
-      entry.lastStage = i % 16;
-    }
-  }
+  static void ListThemes(std::int32_t count) { MenuTest::ListThemes(count, "Author", -1); }
 
   void Frame(std::int32_t x, std::int32_t y, bool held) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = held;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, held);
     SceneThemeSelect();
   }
   void Click(std::int32_t x, std::int32_t y) { Frame(x, y, true); }
-
-  // Row r of the frame as text, one character per cell ('.' where no glyph is).
-  static std::string ScreenRow(std::int32_t r) {
-    std::string text(40, '.');
-    for (std::int32_t c = 0; c < 40; ++c) {
-      const std::uint16_t p = ui_test::FramePixel(8 * c + 4, 8 * r + 4);
-      if ((p & 0xFF80) == 0x0400 && (p & 0x7F) >= 32) text[c] = static_cast<char>(p & 0x7F);
-    }
-    return text;
-  }
-  // The expected row: the texts at their columns (their spaces are drawn glyphs too), '.'
-  // elsewhere.
-  static std::string Row(std::initializer_list<std::pair<std::int32_t, std::string>> texts) {
-    std::string text(40, '.');
-    for (const auto& [column, part] : texts) {
-      for (std::size_t i = 0; i < part.size() && column + i < 40; ++i) {
-        text[column + i] = part[i];
-      }
-    }
-    return text;
-  }
-  std::vector<std::int32_t> TakeSounds() {
-    std::vector<std::int32_t> ids;
-    for (const auto& play : headless.record.plays) ids.push_back(play.sample - 100);
-    headless.record.plays.clear();
-    return ids;
-  }
-  static std::int32_t ShownColumn(std::int32_t row) {
-    for (std::int32_t c = 0; c < 24; ++c) {
-      if (GridCell(c, row).type != -1) return c;
-    }
-    return -1;
-  }
-
-  fs::path dir;
 };
 
 constexpr std::int32_t kBottomY = 227;
@@ -266,11 +171,14 @@ TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
   WriteTheme("beta.bt2", "Beta", 3, 2);
   WriteTheme("alpha.bt2", "Alpha", 15, 1);
   ScanThemes(app.appDir);  // Alpha, Beta
+  settings.backWall = 0;   // plain background: composing fills the region with it
+  app.backgroundPixel = 0x0841;
+  wallSurface.Create(384, 448);
   struct Case {
     std::uint8_t mode;
     std::uint8_t scene;
     std::int32_t sceneTimer;
-    bool gridLoaded;
+    bool gridLoaded;    // with the wallpaper composed for it
     const char* music;  // the track then playing
   };
   const Case cases[] = {
@@ -291,6 +199,7 @@ TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
     game.stageIndex = 5;
     game.lives = 0;
     ClearFrame();
+    std::fill(wallSurface.pixels.begin(), wallSurface.pixels.end(), 0x1234);
     Click(100, 16 * 1 + 56 + 3);  // the second row: Beta
     EXPECT_EQ(themes.themeIndex, 1);
     EXPECT_EQ(TakeSounds(), std::vector<std::int32_t>{sndChoice});
@@ -302,10 +211,12 @@ TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
     EXPECT_EQ(ShownColumn(0), c.gridLoaded ? 0 : -1);
     EXPECT_EQ(ShownColumn(1), c.gridLoaded ? 2 : -1);
     EXPECT_EQ(game.stageIndex, c.gridLoaded ? 0 : 5);
+    EXPECT_EQ(wallSurface.PixelAt(0, 0), c.gridLoaded ? app.backgroundPixel : 0x1234);
     EXPECT_EQ(game.lives, c.mode == modeNormalGame ? 3 : 0);  // only a normal game starts here
     // The pick ends the frame before the pointer is drawn.
     EXPECT_NE(ui_test::FramePixel(100, 16 * 1 + 56 + 3), kPointerPixel);
   }
+  wallSurface = Surface{};
 }
 
 TEST_F(ThemeSelectTest, RecordFileFollowsTheSwitchesChangedOnThisScreen) {
@@ -402,10 +313,7 @@ TEST_F(ThemeSelectTest, ScreensStartTheSameGameAsTheCommandLine) {
     Click(100, 75);
     for (std::int32_t i = 1; i < stage; ++i) {
       ASSERT_EQ(app.sceneId, scStageSelect);
-      widgets.pointerX = 90;
-      widgets.pointerY = 195;
-      input.confirmHeld = true;
-      input.confirmRepeatCount = 0;
+      PointAt(90, 195, true);
       SceneStageSelect();  // Next
     }
     if (stage > 0) {

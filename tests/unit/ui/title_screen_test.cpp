@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/options_screen.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST_F(TitleScreenTest, ItemsActOnAClick) {
     app.quitRequested = false;
     app.sceneTimer = 7;
     gameMode = 99;
+    optionsScreen.optionsPage = pageWindow;  // left on another page last time
     headless.PlayMusic(app.appDir + "music/title.mid");
     ClickAt(200, c.y + 7);  // bottom-right corner of the item
     EXPECT_EQ(app.sceneId, c.scene);
@@ -101,6 +103,8 @@ TEST_F(TitleScreenTest, ItemsActOnAClick) {
     if (c.y == 144) {
       EXPECT_EQ(app.sceneTimer, 0);
     }
+    // Only Option opens the options screen, always on its first page.
+    EXPECT_EQ(optionsScreen.optionsPage, c.scene == scOptions ? pageControl : pageWindow);
   }
 }
 
