@@ -12,9 +12,6 @@ BlenderState blender;
 
 void ResetBlender() { blender = BlenderState{}; }
 
-// The blend loops' lambdas take wide vectors too; see pixel_vector.h.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace {
 
 using platform::ConstPixelView16;

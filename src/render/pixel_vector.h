@@ -8,13 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-// Wide vectors are passed only between functions inlined into one pixel loop, never across a call
-// between code built for different processors, so GCC's note that AVX changes their calling
-// convention does not apply.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
-
-// Forced inline so that no function taking a wide vector is ever built on its own.
+// The helpers are forced inline and take vectors by reference: no function that passes a wide
+// vector by value is ever built on its own, so the calling convention of wide vectors, which
+// differs between the AVX2 and the baseline build, never comes into play.
 #define PELMARIX_FORCE_INLINE __attribute__((always_inline))
 
 using PairVector = std::uint32_t __attribute__((vector_size(16)));
@@ -66,5 +62,3 @@ template <class T>
 PELMARIX_FORCE_INLINE inline T KeepWhere(const T& mask, const T& keep, const T& value) {
   return static_cast<T>((keep & mask) | (value & static_cast<T>(~mask)));
 }
-
-#pragma GCC diagnostic pop

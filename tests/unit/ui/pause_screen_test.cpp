@@ -14,36 +14,25 @@
 #include "game/state.h"
 #include "render/sprite_tables.h"
 #include "settings/options_screen.h"
-#include "ui_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint16_t GlyphPixel(std::int32_t c) {
-  return static_cast<std::uint16_t>(0x0400 | c);
-}
-
 constexpr std::int32_t kRestartY = 99, kEndGameY = 115, kOptionY = 131, kPauseItemX = 100;
 constexpr std::int32_t kYesX = 80, kNoX = 130, kRetryItemY = 99;
 
-class PauseScreenTest : public ui_test::UiTest {
+class PauseScreenTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_pause_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "music" / "alpha");
-    app.appDir = dir.string() + "/";
-    for (const char* track :
-         {"music/select.mid", "music/alpha/game4.mid", "music/alpha/game1.mid"}) {
-      std::ofstream(app.appDir + track) << "x";
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_pause_", {"music/alpha"});
+    for (const char* track : {"music/select.mid", "music/alpha/game4.mid", "music/alpha/game1.mid"}) {
+      Touch(track);
     }
     settings.bgmMode = 17;  // the game track numbered like the stage
     settings.musicIndex = -1;
-    settings.visualEffect = false;
     settings.chipFont = "IPAGothic";
     ResetThemes();
     ResetGameState();
@@ -61,62 +50,24 @@ class PauseScreenTest : public ui_test::UiTest {
         }
       }
     }
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
-    for (std::int32_t c = 33; c < 128; ++c) {
-      ui_test::PaintSheet(fontSheet, FontCharRect(c), GlyphPixel(c));
-    }
-    app.currentFps = 60;
+    PrepareScreen(false);
     gameMode = modeNormalGame;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
   }
 
   void Pause(std::int32_t x, std::int32_t y, bool held) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = held;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, held);
     ClearFrame();
     ScenePause();
   }
   void Retry(std::int32_t x, std::int32_t y, bool held) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = held;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, held);
     ClearFrame();
     SceneRetry();
   }
 
-  static std::string ScreenRow(std::int32_t r) {
-    std::string text(40, '.');
-    for (std::int32_t c = 0; c < 40; ++c) {
-      const std::uint16_t p = ui_test::FramePixel(8 * c + 4, 8 * r + 4);
-      if ((p & 0xFF80) == 0x0400 && (p & 0x7F) > 32) text[c] = static_cast<char>(p & 0x7F);
-    }
-    return text;
-  }
-  std::vector<std::int32_t> TakeSounds() {
-    std::vector<std::int32_t> ids;
-    for (const auto& play : headless.record.plays) ids.push_back(play.sample - 100);
-    headless.record.plays.clear();
-    return ids;
-  }
   // The column of the block in row 0 of the grid: the stage that was loaded.
-  static std::int32_t LoadedStage() {
-    for (std::int32_t c = 0; c < 24; ++c) {
-      if (GridCell(c, 0).type != -1) return c;
-    }
-    return -1;
-  }
+  static std::int32_t LoadedStage() { return ShownColumn(0); }
   std::string Music() const { return headless.IsMusicPlaying() ? headless.CurrentMusic() : ""; }
-
-  fs::path dir;
 };
 
 TEST_F(PauseScreenTest, TitleBlinksSixteenFramesOnSixteenOff) {

@@ -8,46 +8,27 @@
 #include <vector>
 
 #include "settings/options_screen.h"
-#include "ui_fixture.h"
+#include "menu_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class TitleScreenTest : public ui_test::UiTest {
+class TitleScreenTest : public ui_test::MenuTest {
  protected:
   void SetUp() override {
-    UiTest::SetUp();
-    dir = fs::temp_directory_path() /
-          (std::string("pelmarix_title_") +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir / "music");
-    app.appDir = dir.string() + "/";
-    for (const char* track : {"title", "select"}) {
-      std::ofstream(app.appDir + "music/" + track + ".mid") << "x";
-    }
+    MenuTest::SetUp();
+    MakeAppDir("pelmarix_title_", {"music"});
+    for (const char* track : {"title", "select"}) Touch("music/" + std::string(track) + ".mid");
     settings.bgmMode = 1;
-    headless.OpenAudio(0, 16);
-    soundEffects.ready = true;
-    for (std::int32_t id = 0; id < kSoundEffectCount; ++id) soundEffects.samples[id] = 100 + id;
+    EnableSounds();
     app.sceneId = scTitle;
     app.currentFps = 60;
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
-    UiTest::TearDown();
-  }
   void ClickAt(std::int32_t x, std::int32_t y) {
-    widgets.pointerX = x;
-    widgets.pointerY = y;
-    input.confirmHeld = true;
-    input.confirmRepeatCount = 0;
+    PointAt(x, y, true);
     SceneTitle();
   }
-
-  fs::path dir;
 };
 
 TEST_F(TitleScreenTest, NoticeLineIsThirtyTwoCharactersOfPlainText) {
