@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -10,67 +11,24 @@
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "unit/settings/window_stub.h"
 
 namespace {
 
-// Only the window calls of the settings code do anything; the window goes where it is told.
-class FuzzWindow : public platform::Platform {
+// The settings tests' stand-in backend: the window starts at the desktop origin and goes
+// exactly where it is told. A snap distance outside what the settings allow is a finding.
+class FuzzWindow : public settings_test::WindowStub {
  public:
-  platform::WindowGeometry geometry{0, 0, 656, 519};
-
-  void MoveWindow(std::int32_t left, std::int32_t top) override {
-    geometry.left = left;
-    geometry.top = top;
+  FuzzWindow() {
+    geometry = {0, 0, 656, 519};
+    minLeft = std::numeric_limits<std::int32_t>::min();
+    minTop = std::numeric_limits<std::int32_t>::min();
   }
-  platform::WindowGeometry GetWindowGeometry() const override { return geometry; }
-  void SetScreenSnap(bool, std::int32_t distance) override {
+
+  void SetScreenSnap(bool enabled, std::int32_t distance) override {
     if (distance < 0 || distance > 127) std::abort();
+    WindowStub::SetScreenSnap(enabled, distance);
   }
-
-  bool CreateMainWindow(const std::string&) override { return true; }
-  std::int32_t DesktopWidth() const override { return 1920; }
-  std::int32_t DesktopHeight() const override { return 1080; }
-  bool IsFullScreenSizeAvailable(std::int32_t, std::int32_t) const override { return true; }
-  bool EnterFullScreen(std::int32_t, std::int32_t) override { return true; }
-  bool EnterWindow(std::int32_t, std::int32_t) override { return true; }
-  void SetClientSize(std::int32_t, std::int32_t) override {}
-  void SetWindowTopMost(bool) override {}
-  void MinimizeWindow() override {}
-  bool IsWindowMinimized() const override { return false; }
-  void ClearBackBuffer() override {}
-  void PutFrame(const platform::ConstPixelView16&, const platform::Rect&, std::int32_t,
-                std::int32_t) override {}
-  void PutFrameStretched(const platform::ConstPixelView16&, const platform::Rect&,
-                         const platform::Rect&) override {}
-  void Flip() override {}
-  void ShowSystemCursor(bool) override {}
-  void ConfineCursor(bool, const platform::Rect&) override {}
-  void ShowWarning(const std::string&, const std::string&) override {}
-  void ProcessMessages(platform::EventSink&) override {}
-  bool ReadMouse(platform::MouseState&) override { return false; }
-  bool ReadKeyboard(platform::KeyState&) override { return false; }
-  bool OpenAudio(std::int32_t, std::int32_t) override { return false; }
-  std::int32_t LoadWave(const std::string&, std::string&) override { return -1; }
-  void StopChannel(std::int32_t) override {}
-  void PlayOnChannel(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-  bool IsChannelPlaying(std::int32_t) const override { return false; }
-  void PlayMusic(const std::string&) override {}
-  std::string CurrentMusic() const override { return {}; }
-  bool IsMusicPlaying() const override { return false; }
-  void StopMusic() override {}
-  void SetMusicVolume(std::int32_t) override {}
-  void SetMusicLoop(bool) override {}
-  void DrawSystemText(platform::PixelView16, std::int32_t, std::int32_t, const std::string&,
-                      const std::string&, std::int32_t, std::uint8_t, std::uint8_t,
-                      std::uint8_t) override {}
-  bool DecodePicture(const std::string&, platform::Picture32&) override { return false; }
-  std::uint32_t Milliseconds() override { return 0; }
-  void Sleep(std::uint32_t) override {}
-  std::string LocalTimeText() override { return {}; }
-  bool AcquireInstanceLock(const std::string&) override { return true; }
-  void ReleaseInstanceLock() override {}
-  std::string OsName() const override { return "Fuzz"; }
-  std::string ProgramDirectory() const override { return "/game/"; }
 };
 
 void ReadBothPasses(const IniFile& file) {

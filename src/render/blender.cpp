@@ -12,6 +12,9 @@ BlenderState blender;
 
 void ResetBlender() { blender = BlenderState{}; }
 
+// The blend loops' lambdas take wide vectors too; see pixel_vector.h.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace {
 
 using platform::ConstPixelView16;
@@ -188,10 +191,12 @@ PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, Op op) {
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
     for (std::int32_t i = 0; i < wide; i += kPixelsPerWideVector) {
-      StoreVector(d + i, op(LoadVector<WidePixelVector>(d + i), LoadVector<WidePixelVector>(s + i)));
+      StoreVector(d + i,
+                  op(LoadVector<WidePixelVector>(d + i), LoadVector<WidePixelVector>(s + i)));
     }
     if (narrow > wide) {
-      StoreVector(d + wide, op(LoadVector<PixelVector>(d + wide), LoadVector<PixelVector>(s + wide)));
+      StoreVector(d + wide,
+                  op(LoadVector<PixelVector>(d + wide), LoadVector<PixelVector>(s + wide)));
     }
     for (std::int32_t i = narrow; i < a.width; ++i) d[i] = op(d[i], s[i]);
     d += a.destPitch;
@@ -214,7 +219,9 @@ PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, Op op) {
 #endif
 
 PELMARIX_BLEND_LOOP void BlendAddArea(const Area& a) {
-  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE { return KeepWhere(EqualMask(s, 0u), d, Add565(d, s)); });
+  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+    return KeepWhere(EqualMask(s, 0u), d, Add565(d, s));
+  });
 }
 
 // The one per-pixel blend: the mask test is per pixel and the whole span is processed.
@@ -227,8 +234,9 @@ PELMARIX_BLEND_LOOP void BlendHalfArea(const Area& a, std::uint16_t mask) {
 }
 
 PELMARIX_BLEND_LOOP void BlendSubArea(const Area& a) {
-  ForEachPair(a,
-              [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE { return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s)); });
+  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+    return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s));
+  });
 }
 
 PELMARIX_BLEND_LOOP void AlphaAddArea(const Area& a, std::int32_t n) {
@@ -269,16 +277,21 @@ PELMARIX_BLEND_LOOP void AlphaMixNoMaskArea(const Area& a, std::int32_t n) {
 
 // Deliberately sets the four lowest channel bits of every pixel; the pictures rely on it.
 PELMARIX_BLEND_LOOP void RectAddArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Add565(decltype(d){} + f, d) | 0x08610861u; });
+  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
+    return Add565(decltype(d){} + f, d) | 0x08610861u;
+  });
 }
 
 PELMARIX_BLEND_LOOP void RectHalfArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Half565(d, decltype(d){} + f); });
+  ForEachRectPair(
+      a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Half565(d, decltype(d){} + f); });
 }
 
 // Deliberately clears the same four bits.
 PELMARIX_BLEND_LOOP void RectSubArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu; });
+  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
+    return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu;
+  });
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-// The helpers are forced inline and take vectors by reference: no function that passes a wide
-// vector by value is ever built on its own, so the calling convention of wide vectors, which
-// differs between the AVX2 and the baseline build, never comes into play.
+// The helpers are forced inline and take vectors by reference, so a wide vector never crosses a
+// real call, least of all one between code built for AVX2 and for the baseline: the compilers'
+// warning that AVX changes how wide vectors are returned does not apply.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #define PELMARIX_FORCE_INLINE __attribute__((always_inline))
 
 using PairVector = std::uint32_t __attribute__((vector_size(16)));
@@ -62,3 +65,5 @@ template <class T>
 PELMARIX_FORCE_INLINE inline T KeepWhere(const T& mask, const T& keep, const T& value) {
   return static_cast<T>((keep & mask) | (value & static_cast<T>(~mask)));
 }
+
+#pragma GCC diagnostic pop

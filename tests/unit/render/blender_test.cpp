@@ -253,11 +253,11 @@ TEST_F(BlenderTest, BlendRectClipping) {
   }
 }
 
-// Wide spans run four pairs a step; each pair must come out as if blended on its own, and the
-// odd last pixel must stay.
+// Wide spans run eight pairs a step, then four, then one; each pair must come out as if blended
+// on its own, and the odd last pixel must stay.
 TEST_F(BlenderTest, WideSpansMatchPairByPair) {
   blender.MaskColor = 0xF81Fu * 0x10001u;
-  constexpr std::int32_t kWidth = 23;  // 11 pairs and an odd pixel
+  constexpr std::int32_t kWidth = 31;  // 8 + 4 + 3 pairs and an odd pixel
   Surface source = MakeSurface(kWidth, 1);
   Surface start = MakeSurface(kWidth, 1);
   std::uint32_t seed = 99;
@@ -266,11 +266,17 @@ TEST_F(BlenderTest, WideSpansMatchPairByPair) {
     source.Row(0)[x] = static_cast<std::uint16_t>(seed >> 16);
     start.Row(0)[x] = static_cast<std::uint16_t>(seed >> 8);
   }
-  // Pairs the blends skip, and pixels the mix skips.
+  // Pairs the blends skip, and pixels the mix skips, in each part of the span.
   SetPair(source, 2, 0, 0u);
   SetPair(source, 6, 0, 0xFFFFFFFFu);
   SetPair(source, 10, 0, 0xF81FF81Fu);
   source.Row(0)[13] = 0xF81F;
+  SetPair(source, 18, 0, 0u);
+  SetPair(source, 20, 0, 0xF81FF81Fu);
+  source.Row(0)[23] = 0xF81F;
+  SetPair(source, 24, 0, 0xFFFFFFFFu);
+  SetPair(source, 26, 0, 0xF81FF81Fu);
+  source.Row(0)[29] = 0xF81F;
   for (std::int32_t type = 0; type <= 3; ++type) {
     for (std::int32_t alpha : {-1, 16, 100, 128, 255}) {
       Surface dest = start;

@@ -135,6 +135,14 @@ class MenuTest : public UiTest {
     }
   }
 
+  // One theme listed and chosen, as a game in it leaves the list.
+  static void ChooseOnlyTheme(const std::string& fileName, std::int32_t lastStage) {
+    themes.themeLast = 0;
+    themes.themeIndex = 0;
+    themes.themeList[0].fileName = fileName;
+    themes.themeList[0].lastStage = lastStage;
+  }
+
   // A theme archive in the stage folder whose stage s holds one block in column s of row 0, and
   // which marks itself with a block in column `mark` of row 1; game tracks for every stage.
   void WriteThemeArchive(const std::string& fileName, const std::string& title,

@@ -11,9 +11,9 @@
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/state.h"
+#include "menu_fixture.h"
 #include "render/sprite_tables.h"
 #include "settings/ini_file.h"
-#include "menu_fixture.h"
 
 namespace {
 
@@ -39,10 +39,7 @@ class NameEntryTest : public ui_test::MenuTest {
     ResetRecordTables();
     ResetGameState();
     ResetNameEntry();
-    themes.themeLast = 0;
-    themes.themeIndex = 0;
-    themes.themeList[0].fileName = "alpha.bt2";
-    themes.themeList[0].lastStage = 11;
+    ChooseOnlyTheme("alpha.bt2", 11);
     PrepareScreen(false);
     app.sceneId = scNameEntry;
     gameMode = modeNormalGame;

@@ -12,9 +12,9 @@
 #include "data/themes.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "menu_fixture.h"
 #include "render/sprite_tables.h"
 #include "settings/options_screen.h"
-#include "menu_fixture.h"
 
 namespace {
 
@@ -28,7 +28,8 @@ class PauseScreenTest : public ui_test::MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     MakeAppDir("pelmarix_pause_", {"music/alpha"});
-    for (const char* track : {"music/select.mid", "music/alpha/game4.mid", "music/alpha/game1.mid"}) {
+    for (const char* track :
+         {"music/select.mid", "music/alpha/game4.mid", "music/alpha/game1.mid"}) {
       Touch(track);
     }
     settings.bgmMode = 17;  // the game track numbered like the stage
@@ -38,10 +39,7 @@ class PauseScreenTest : public ui_test::MenuTest {
     ResetGameState();
     ResetComments();
     ResetOptionsScreen();
-    themes.themeLast = 0;
-    themes.themeIndex = 0;
-    themes.themeList[0].fileName = "alpha.bt2";
-    themes.themeList[0].lastStage = 7;
+    ChooseOnlyTheme("alpha.bt2", 7);
     // Stage s holds one block in column s of row 0, so the loaded stage shows in the grid.
     for (std::int32_t s = 0; s < kStageCount; ++s) {
       for (std::int32_t c = 0; c < 24; ++c) {

@@ -8,8 +8,8 @@
 
 #include "data/records.h"
 #include "data/themes.h"
-#include "render/sprite_tables.h"
 #include "menu_fixture.h"
+#include "render/sprite_tables.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "data/themes.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "menu_fixture.h"
 #include "render/sprite_tables.h"
 #include "render/surface.h"
-#include "menu_fixture.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "game/game_commands.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "menu_fixture.h"
 #include "render/sprite_tables.h"
 #include "render/surface.h"
 #include "ui/stage_select.h"
-#include "menu_fixture.h"
 
 namespace {
 

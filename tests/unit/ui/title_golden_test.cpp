@@ -7,43 +7,32 @@
 #include <string>
 #include <vector>
 
-#include "audio/sound_effects.h"
 #include "core/app.h"
-#include "core/input.h"
-#include "platform/headless/headless_platform.h"
 #include "render/bitmap_file.h"
-#include "render/blender.h"
 #include "render/draw.h"
 #include "render/screenshot_file.h"
 #include "render/sheets.h"
 #include "render/surface.h"
-#include "settings/settings.h"
 #include "ui/title_screen.h"
-#include "ui/widgets.h"
+#include "ui_fixture.h"
 
 namespace {
 
-TEST(TitleGoldenTest, FrameMatchesTheFixture) {
+// The menu state as the other screen tests reset it, but with the real sheets in full size.
+class TitleGoldenTest : public ui_test::UiTest {
+ protected:
+  void TearDown() override {
+    DestroySurfaces();
+    UiTest::TearDown();
+  }
+};
+
+TEST_F(TitleGoldenTest, FrameMatchesTheFixture) {
   const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
   if (!std::filesystem::exists(dataDir + "150font.bmp") ||
       !std::filesystem::exists(dataDir + "150block.bmp")) {
     GTEST_SKIP() << "the generated sheets are not in " << dataDir;
   }
-  platform::HeadlessPlatform headless;
-  platform::SetCurrent(&headless);
-  struct Restore {
-    ~Restore() {
-      DestroySurfaces();
-      platform::SetCurrent(nullptr);
-    }
-  } restore;
-  settings = Settings{};
-  ResetAppState();
-  ResetInput();
-  ResetWidgets();
-  ResetGameMode();
-  ResetSoundEffects();
-  ResetBlender();
   CreateSurfaces(settings.wallpaperType);
   ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
   ASSERT_TRUE(LoadOtherSheets(dataDir));

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/options_screen.h"
 #include "menu_fixture.h"
+#include "settings/options_screen.h"
 
 namespace {
 
