@@ -69,9 +69,11 @@ bool ReadStageHeader(const std::string& path, StageHeader& header) {
   return static_cast<std::size_t>(file.gcount()) == header.size();
 }
 
-bool LoadTheme(const std::string& fileName) {
+bool LoadTheme(const std::string& fileName) { return LoadThemeFrom(app.appDir, fileName); }
+
+bool LoadThemeFrom(const std::string& appDir, const std::string& fileName) {
   if (LowerAscii(Extension(fileName)) != ".bt2") return false;
-  const std::string stageDir = app.appDir + "stage/";
+  const std::string stageDir = appDir + "stage/";
   std::vector<std::uint8_t> member;
   try {
     member = ExtractFromArchive(stageDir + fileName, kStageMemberName);
@@ -155,7 +157,7 @@ void ScanThemes(const std::string& appDir) {
 
   for (const std::string& name : names) {
     if (themes.themeLast >= kMaxThemes - 1) break;
-    if (!LoadTheme(name)) continue;
+    if (!LoadThemeFrom(appDir, name)) continue;
     const StageHeaderFields header = DecodeStageHeader(themes.stageData.data());
     TImportFile& entry = themes.themeList[static_cast<std::size_t>(++themes.themeLast)];
     entry.fileName = name;

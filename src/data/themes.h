@@ -37,6 +37,8 @@ inline std::int32_t ThemeCount() { return themes.themeLast + 1; }
 // wrong extension, an archive that cannot be read, a short member, a wrong signature or an
 // unknown version. Uses appDir + "stage/tempstg.tmp" on the way.
 bool LoadTheme(const std::string& fileName);
+// The same for the stage folder of another program directory (the start-up scan's).
+bool LoadThemeFrom(const std::string& appDir, const std::string& fileName);
 
 // The checks LoadTheme makes on an extracted stage member, in its order.
 enum StageMemberCheck : std::int32_t {
