@@ -2,10 +2,12 @@
 // and one frame of game logic with 25 balls, beams and coins in flight. Both are reported as a
 // multiple of a plain memcpy of one 640 x 480 16-bit frame measured in the same run.
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPELMARIX_BENCH=ON
-//   build-bench/bench/bench_play
+//   PELMARIX_GAME_DIR=build-bench/game build-bench/bench/play_bench
 // The real sprite sheets are used when PELMARIX_GAME_DIR names a built game directory; otherwise
 // sheets with a generated pattern stand in.
 #include <benchmark/benchmark.h>
+
+#include "ratio_reporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -232,49 +234,6 @@ BENCHMARK(BM_FrameMemcpy);
 BENCHMARK(BM_PlayFrameHigh)->Arg(575)->Arg(15);
 BENCHMARK(BM_SimulationFrame);
 
-// Prints the usual table, then each case as a multiple of the frame memcpy (fastest run of each).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const std::string name = run.run_name.str();
-      const double t = run.GetAdjustedRealTime();
-      bool found = false;
-      for (auto& [n, best] : times_) {
-        if (n == name) {
-          best = std::min(best, t);
-          found = true;
-        }
-      }
-      if (!found) times_.emplace_back(name, t);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double base = 0;
-    for (const auto& [name, t] : times_) {
-      if (name == "BM_FrameMemcpy") base = t;
-    }
-    if (base <= 0) return;
-    std::printf("\n%-36s %12s %10s\n", "case", "fastest", "x memcpy");
-    for (const auto& [name, t] : times_) {
-      std::printf("%-36s %9.1f us %10.2f\n", name.c_str(), t / 1000.0, t / base);
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> times_;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv); }
