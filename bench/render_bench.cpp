@@ -3,12 +3,9 @@
 // own benchmark.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <string>
-#include <vector>
 
+#include "ratio_reporter.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/surface.h"
@@ -137,6 +134,19 @@ void BM_DirectAlphaBlend(benchmark::State& state) {
   SetBytes(state);
 }
 
+// The same blends in the baseline build of the loops, as on a processor without AVX2.
+void BM_DirectBlendBaseline(benchmark::State& state) {
+  blender.wideLoops = false;
+  BM_DirectBlend(state);
+  blender.wideLoops = WideLoopsAvailable();
+}
+
+void BM_DirectAlphaBlendBaseline(benchmark::State& state) {
+  blender.wideLoops = false;
+  BM_DirectAlphaBlend(state);
+  blender.wideLoops = WideLoopsAvailable();
+}
+
 void BM_DirectBlendRect(benchmark::State& state) {
   Fixture& f = shared;
   const auto type = static_cast<std::int32_t>(state.range(0));
@@ -157,51 +167,9 @@ BENCHMARK(BM_StretchKeyed);
 BENCHMARK(BM_DirectBlend)->DenseRange(0, 2);
 BENCHMARK(BM_DirectAlphaBlend)->ArgsProduct({{0, 1, 2, 3}, {16, 128, 200, 255}});
 BENCHMARK(BM_DirectBlendRect)->DenseRange(0, 2);
-
-// Prints the usual table, then every case as a multiple of the frame memcpy.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      // With repetitions the fastest run counts: the machine is shared, and slow runs are noise.
-      const std::string name = run.run_name.str();
-      const double t = run.GetAdjustedRealTime();
-      bool found = false;
-      for (auto& [n, best] : times_) {
-        if (n == name) {
-          best = std::min(best, t);
-          found = true;
-        }
-      }
-      if (!found) times_.emplace_back(name, t);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    double base = 0;
-    for (const auto& [name, t] : times_) {
-      if (name == "BM_FrameMemcpy") base = t;
-    }
-    if (base <= 0) return;
-    std::printf("\n%-36s %12s %10s\n", "case (one 640x480 frame)", "fastest", "x memcpy");
-    for (const auto& [name, t] : times_) {
-      std::printf("%-36s %9.1f us %10.2f\n", name.c_str(), t / 1000.0, t / base);
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> times_;
-};
+BENCHMARK(BM_DirectBlendBaseline)->DenseRange(0, 2);
+BENCHMARK(BM_DirectAlphaBlendBaseline)->ArgsProduct({{0, 2}, {128}});
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv); }

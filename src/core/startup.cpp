@@ -127,8 +127,7 @@ void DDDD1Init(const StartupOptions& options) {
   // Folder names are lower case, as every path of the game spells them.
   for (const char* folder : {"stage", "record", "music", "wall"}) CreateFolder(app.appDir + folder);
   SeedRandom(options.hasSeed ? options.seed : p.Milliseconds());
-  ScanThemes(app.appDir);
-  RelinkThemeFolders(app.appDir, ThemeFolderNames());
+  ScanThemes(app.appDir);  // also re-links the Music and Wall settings to the sorted list
   PlayMenuMusic("title");
   BlankDisplayBuffers();
   app.sceneId = scTitle;

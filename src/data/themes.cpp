@@ -11,6 +11,7 @@
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 
 ThemeState themes;
 
@@ -182,17 +183,7 @@ void ScanThemes(const std::string& appDir) {
     if (!swapped) break;
   }
   themes.themeIndex = 0;
-
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string name = ThemeName(themes.themeList[i].fileName);
-    const auto index = static_cast<std::int32_t>(i);
-    if (settings.musicIndex != -1 && appDir + "music/" + name == settings.musicDir) {
-      settings.musicIndex = index;
-    }
-    if (settings.wallIndex != -1 && appDir + "wall/" + name == settings.wallDir) {
-      settings.wallIndex = index;
-    }
-  }
+  RelinkThemeFolders(appDir, ThemeFolderNames());
 }
 
 std::vector<std::string> ThemeFolderNames() {

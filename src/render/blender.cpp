@@ -12,6 +12,17 @@ BlenderState blender;
 
 void ResetBlender() { blender = BlenderState{}; }
 
+bool WideLoopsAvailable() {
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target)
+  // May run from a static initialiser, before the processor model is otherwise known.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+#endif
+#endif
+  return false;
+}
+
 // The blend loops' lambdas take wide vectors too; see pixel_vector.h.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -62,13 +73,14 @@ PELMARIX_FORCE_INLINE inline T Scale(const T& v) {
 
 // Calls f(std::integral_constant<n>) for n 1..15, so the blend loops are built once per step.
 template <class F, std::int32_t... I>
-void WithAlphaStep(std::int32_t n, F& f, std::integer_sequence<std::int32_t, I...>) {
+PELMARIX_FORCE_INLINE inline void WithAlphaStep(std::int32_t n, F& f,
+                                                std::integer_sequence<std::int32_t, I...>) {
   static_cast<void>(
       ((n == I + 1 ? (f(std::integral_constant<std::int32_t, I + 1>{}), true) : false) || ...));
 }
 
 template <class F>
-void WithAlphaStep(std::int32_t n, F f) {
+PELMARIX_FORCE_INLINE inline void WithAlphaStep(std::int32_t n, F f) {
   WithAlphaStep(n, f, std::make_integer_sequence<std::int32_t, 15>{});
 }
 
@@ -135,25 +147,27 @@ bool ClipRect(PixelView16 dest, const Rect& rect, Area& area) {
   return true;
 }
 
-// Runs op(D, S) over every pair of the area: eight pairs a step, then four, then the rest one by
-// one; an odd last pixel of a span is left unchanged. The pair words are read through memcpy: a
-// pair may start at any pixel, so a plain uint32_t access would be an aliasing and alignment
-// fault.
-template <class Op>
-PELMARIX_FORCE_INLINE inline void ForEachPair(const Area& a, Op op) {
+// Runs op(D, S) over every pair of the area: with kWide eight pairs a step first, then four a
+// step, then the rest one by one; an odd last pixel of a span is left unchanged. The pair words
+// are read through memcpy: a pair may start at any pixel, so a plain uint32_t access would be an
+// aliasing and alignment fault.
+template <bool kWide, class Op>
+PELMARIX_FORCE_INLINE inline void ForEachPair(const Area& a, const Op& op) {
   const std::int32_t pairs = a.width / 2;
-  const std::int32_t wide = pairs / kPairsPerWideVector * kPairsPerWideVector;
+  const std::int32_t wide = kWide ? pairs / kPairsPerWideVector * kPairsPerWideVector : 0;
   const std::int32_t narrow = wide + (pairs - wide) / kPairsPerVector * kPairsPerVector;
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
-      StoreVector(d + 2 * i,
-                  op(LoadVector<WidePairVector>(d + 2 * i), LoadVector<WidePairVector>(s + 2 * i)));
+    if constexpr (kWide) {
+      for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
+        StoreVector(d + 2 * i, op(LoadVector<WidePairVector>(d + 2 * i),
+                                  LoadVector<WidePairVector>(s + 2 * i)));
+      }
     }
-    if (narrow > wide) {
-      StoreVector(d + 2 * wide,
-                  op(LoadVector<PairVector>(d + 2 * wide), LoadVector<PairVector>(s + 2 * wide)));
+    for (std::int32_t i = wide; i < narrow; i += kPairsPerVector) {
+      StoreVector(d + 2 * i,
+                  op(LoadVector<PairVector>(d + 2 * i), LoadVector<PairVector>(s + 2 * i)));
     }
     for (std::int32_t i = narrow; i < pairs; ++i) {
       StoreVector(d + 2 * i,
@@ -164,17 +178,21 @@ PELMARIX_FORCE_INLINE inline void ForEachPair(const Area& a, Op op) {
   }
 }
 
-template <class Op>
-PELMARIX_FORCE_INLINE inline void ForEachRectPair(const Area& a, Op op) {
+template <bool kWide, class Op>
+PELMARIX_FORCE_INLINE inline void ForEachRectPair(const Area& a, const Op& op) {
   const std::int32_t pairs = a.width / 2;
-  const std::int32_t wide = pairs / kPairsPerWideVector * kPairsPerWideVector;
+  const std::int32_t wide = kWide ? pairs / kPairsPerWideVector * kPairsPerWideVector : 0;
   const std::int32_t narrow = wide + (pairs - wide) / kPairsPerVector * kPairsPerVector;
   std::uint16_t* d = a.dest;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
-      StoreVector(d + 2 * i, op(LoadVector<WidePairVector>(d + 2 * i)));
+    if constexpr (kWide) {
+      for (std::int32_t i = 0; i < wide; i += kPairsPerWideVector) {
+        StoreVector(d + 2 * i, op(LoadVector<WidePairVector>(d + 2 * i)));
+      }
     }
-    if (narrow > wide) StoreVector(d + 2 * wide, op(LoadVector<PairVector>(d + 2 * wide)));
+    for (std::int32_t i = wide; i < narrow; i += kPairsPerVector) {
+      StoreVector(d + 2 * i, op(LoadVector<PairVector>(d + 2 * i)));
+    }
     for (std::int32_t i = narrow; i < pairs; ++i) {
       StoreVector(d + 2 * i, op(LoadVector<std::uint32_t>(d + 2 * i)));
     }
@@ -182,21 +200,22 @@ PELMARIX_FORCE_INLINE inline void ForEachRectPair(const Area& a, Op op) {
   }
 }
 
-// The same for single pixels, sixteen and then eight a step.
-template <class Op>
-PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, Op op) {
-  const std::int32_t wide = a.width / kPixelsPerWideVector * kPixelsPerWideVector;
+// The same for single pixels, sixteen (with kWide) and eight a step.
+template <bool kWide, class Op>
+PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, const Op& op) {
+  const std::int32_t wide = kWide ? a.width / kPixelsPerWideVector * kPixelsPerWideVector : 0;
   const std::int32_t narrow = wide + (a.width - wide) / kPixelsPerVector * kPixelsPerVector;
   std::uint16_t* d = a.dest;
   const std::uint16_t* s = a.source;
   for (std::int32_t row = 0; row < a.rows; ++row) {
-    for (std::int32_t i = 0; i < wide; i += kPixelsPerWideVector) {
-      StoreVector(d + i,
-                  op(LoadVector<WidePixelVector>(d + i), LoadVector<WidePixelVector>(s + i)));
+    if constexpr (kWide) {
+      for (std::int32_t i = 0; i < wide; i += kPixelsPerWideVector) {
+        StoreVector(d + i,
+                    op(LoadVector<WidePixelVector>(d + i), LoadVector<WidePixelVector>(s + i)));
+      }
     }
-    if (narrow > wide) {
-      StoreVector(d + wide,
-                  op(LoadVector<PixelVector>(d + wide), LoadVector<PixelVector>(s + wide)));
+    for (std::int32_t i = wide; i < narrow; i += kPixelsPerVector) {
+      StoreVector(d + i, op(LoadVector<PixelVector>(d + i), LoadVector<PixelVector>(s + i)));
     }
     for (std::int32_t i = narrow; i < a.width; ++i) d[i] = op(d[i], s[i]);
     d += a.destPitch;
@@ -204,93 +223,130 @@ PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, Op op) {
   }
 }
 
-// The blend loops, one function each. On x86-64 each is built for AVX2 and for the baseline and
-// the loader picks one; everything they call is inlined into them so that it gets the same build
-// (clang does not take flatten with the clones, the loops are forced inline for it instead).
-#if defined(__x86_64__) && defined(__ELF__) && defined(__has_attribute)
-#if __has_attribute(target_clones) && defined(__clang__)
-#define PELMARIX_BLEND_LOOP __attribute__((target_clones("avx2", "default")))
-#elif __has_attribute(target_clones) && __has_attribute(flatten)
-#define PELMARIX_BLEND_LOOP __attribute__((target_clones("avx2", "default"), flatten))
+// On x86-64 every blend loop is built twice: for AVX2, eight pairs in one register, and for the
+// baseline processor, four pairs a step (wide vectors without AVX2 would be slower, not faster).
+// blender.wideLoops picks the build at each call.
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target)
+#define PELMARIX_WIDE_LOOPS 1
 #endif
-#endif
-#ifndef PELMARIX_BLEND_LOOP
-#define PELMARIX_BLEND_LOOP
 #endif
 
-PELMARIX_BLEND_LOOP void BlendAddArea(const Area& a) {
-  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-    return KeepWhere(EqualMask(s, 0u), d, Add565(d, s));
+#ifdef PELMARIX_WIDE_LOOPS
+template <class Loop>
+__attribute__((target("avx2"))) void RunWideLoop(const Loop& loop) {
+  loop(std::true_type{});
+}
+#endif
+
+// Runs loop(std::true_type) in the AVX2 build when blender.wideLoops is set, else
+// loop(std::false_type); loop inlines the whole pixel loop so that it gets the build of its caller.
+template <class Loop>
+void RunLoop(const Loop& loop) {
+#ifdef PELMARIX_WIDE_LOOPS
+  if (blender.wideLoops) {
+    RunWideLoop(loop);
+    return;
+  }
+#endif
+  loop(std::false_type{});
+}
+
+void BlendAddArea(const Area& a) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachPair<decltype(wide)::value>(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      return KeepWhere(EqualMask(s, 0u), d, Add565(d, s));
+    });
   });
 }
 
 // The one per-pixel blend: the mask test is per pixel and the whole span is processed.
-PELMARIX_BLEND_LOOP void BlendHalfArea(const Area& a, std::uint16_t mask) {
-  ForEachPixel(a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-    using T = decltype(d);
-    const auto mixed = static_cast<T>(((d >> 1) & 0x7BEF) + ((s >> 1) & 0x7BEF));
-    return KeepWhere(EqualMask(s, mask), d, mixed);
+void BlendHalfArea(const Area& a, std::uint16_t mask) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachPixel<decltype(wide)::value>(
+        a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+          using T = decltype(d);
+          const auto mixed = static_cast<T>(((d >> 1) & 0x7BEF) + ((s >> 1) & 0x7BEF));
+          return KeepWhere(EqualMask(s, mask), d, mixed);
+        });
   });
 }
 
-PELMARIX_BLEND_LOOP void BlendSubArea(const Area& a) {
-  ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-    return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s));
-  });
-}
-
-PELMARIX_BLEND_LOOP void AlphaAddArea(const Area& a, std::int32_t n) {
-  WithAlphaStep(n, [&](auto step) {
-    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
-    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-      return KeepWhere(EqualMask(s, 0u), d, Add565(d, Scale<kN>(s)));
+void BlendSubArea(const Area& a) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachPair<decltype(wide)::value>(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+      return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, Sub565(d, s));
     });
   });
 }
 
-PELMARIX_BLEND_LOOP void AlphaMixArea(const Area& a, std::int32_t n, std::uint32_t mask) {
-  WithAlphaStep(n, [&](auto step) {
-    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
-    ForEachPair(a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-      return KeepWhere(EqualMask(s, mask), d, Scale<kN>(s) + Scale<16 - kN>(d));
+void AlphaAddArea(const Area& a, std::int32_t n) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    WithAlphaStep(n, [&](auto step) PELMARIX_FORCE_INLINE {
+      [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+      ForEachPair<decltype(wide)::value>(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+        return KeepWhere(EqualMask(s, 0u), d, Add565(d, Scale<kN>(s)));
+      });
     });
   });
 }
 
-PELMARIX_BLEND_LOOP void AlphaSubArea(const Area& a, std::int32_t n) {
-  WithAlphaStep(n, [&](auto step) {
-    [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
-    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-      return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, ~Add565(~d, Scale<kN>(~s)));
+void AlphaMixArea(const Area& a, std::int32_t n, std::uint32_t mask) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    WithAlphaStep(n, [&](auto step) PELMARIX_FORCE_INLINE {
+      [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+      ForEachPair<decltype(wide)::value>(
+          a, [mask](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+            return KeepWhere(EqualMask(s, mask), d, Scale<kN>(s) + Scale<16 - kN>(d));
+          });
     });
   });
 }
 
-PELMARIX_BLEND_LOOP void AlphaMixNoMaskArea(const Area& a, std::int32_t n) {
-  WithAlphaStep(n, [&](auto step) {
-    ForEachPair(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
-      constexpr std::int32_t kN = decltype(step)::value;
-      return Scale<kN>(s) + Scale<16 - kN>(d);
+void AlphaSubArea(const Area& a, std::int32_t n) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    WithAlphaStep(n, [&](auto step) PELMARIX_FORCE_INLINE {
+      [[maybe_unused]] constexpr std::int32_t kN = decltype(step)::value;
+      ForEachPair<decltype(wide)::value>(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+        return KeepWhere(EqualMask(s, 0xFFFFFFFFu), d, ~Add565(~d, Scale<kN>(~s)));
+      });
+    });
+  });
+}
+
+void AlphaMixNoMaskArea(const Area& a, std::int32_t n) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    WithAlphaStep(n, [&](auto step) PELMARIX_FORCE_INLINE {
+      ForEachPair<decltype(wide)::value>(a, [](const auto& d, const auto& s) PELMARIX_FORCE_INLINE {
+        constexpr std::int32_t kN = decltype(step)::value;
+        return Scale<kN>(s) + Scale<16 - kN>(d);
+      });
     });
   });
 }
 
 // Deliberately sets the four lowest channel bits of every pixel; the pictures rely on it.
-PELMARIX_BLEND_LOOP void RectAddArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
-    return Add565(decltype(d){} + f, d) | 0x08610861u;
+void RectAddArea(const Area& a, std::uint32_t f) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachRectPair<decltype(wide)::value>(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
+      return Add565(decltype(d){} + f, d) | 0x08610861u;
+    });
   });
 }
 
-PELMARIX_BLEND_LOOP void RectHalfArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(
-      a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Half565(d, decltype(d){} + f); });
+void RectHalfArea(const Area& a, std::uint32_t f) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachRectPair<decltype(wide)::value>(
+        a, [f](const auto& d) PELMARIX_FORCE_INLINE { return Half565(d, decltype(d){} + f); });
+  });
 }
 
 // Deliberately clears the same four bits.
-PELMARIX_BLEND_LOOP void RectSubArea(const Area& a, std::uint32_t f) {
-  ForEachRectPair(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
-    return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu;
+void RectSubArea(const Area& a, std::uint32_t f) {
+  RunLoop([&](auto wide) PELMARIX_FORCE_INLINE {
+    ForEachRectPair<decltype(wide)::value>(a, [f](const auto& d) PELMARIX_FORCE_INLINE {
+      return Sub565(d, decltype(d){} + f) & 0xF79EF79Eu;
+    });
   });
 }
 
@@ -302,7 +358,7 @@ std::uint32_t SaturatingSub565(std::uint32_t d, std::uint32_t s) { return Sub565
 
 std::uint32_t ScalePair565(std::uint32_t v, std::int32_t n) {
   std::uint32_t out = 0;
-  WithAlphaStep(n, [&](auto step) { out = Scale<decltype(step)::value>(v); });
+  WithAlphaStep(n, [&](auto step) PELMARIX_FORCE_INLINE { out = Scale<decltype(step)::value>(v); });
   return out;
 }
 

@@ -8,9 +8,15 @@
 
 struct Surface;
 
+// True when the processor runs the AVX2 build of the blend loops.
+bool WideLoopsAvailable();
+
 struct BlenderState {
   // The transparent pixel of the mix blends, written into both halves of the word.
   std::uint32_t MaskColor = 0;
+  // Use the AVX2 build of the blend loops (same pixels, twice the pairs a step); tests turn it off
+  // to check the baseline build.
+  bool wideLoops = WideLoopsAvailable();
 };
 
 extern BlenderState blender;

@@ -1,8 +1,8 @@
 // Four pixel pairs (or eight pixels) in one 16-byte vector, so the pixel loops run four pairs a
 // step on every x86-64 (SSE2) and ARM (NEON) processor whatever the optimisation level; the wide
-// 32-byte vectors take eight pairs a step, in one register where the loop is built for AVX2 and
-// in two elsewhere. The operators act lane by lane, exactly as on one 32-bit pair word; the
-// kernels are templates that take either a plain pair word or a vector.
+// 32-byte vectors take eight pairs a step in the AVX2 build of the blend loops. The operators act
+// lane by lane, exactly as on one 32-bit pair word; the kernels are templates that take either a
+// plain pair word or a vector.
 #pragma once
 
 #include <cstdint>

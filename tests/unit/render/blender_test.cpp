@@ -253,8 +253,8 @@ TEST_F(BlenderTest, BlendRectClipping) {
   }
 }
 
-// Wide spans run eight pairs a step, then four, then one; each pair must come out as if blended
-// on its own, and the odd last pixel must stay.
+// Wide spans run eight pairs a step (AVX2 build), then four, then one; each pair must come out as
+// if blended on its own, and the odd last pixel must stay.
 TEST_F(BlenderTest, WideSpansMatchPairByPair) {
   blender.MaskColor = 0xF81Fu * 0x10001u;
   constexpr std::int32_t kWidth = 31;  // 8 + 4 + 3 pairs and an odd pixel
@@ -277,41 +277,47 @@ TEST_F(BlenderTest, WideSpansMatchPairByPair) {
   SetPair(source, 24, 0, 0xFFFFFFFFu);
   SetPair(source, 26, 0, 0xF81FF81Fu);
   source.Row(0)[29] = 0xF81F;
-  for (std::int32_t type = 0; type <= 3; ++type) {
-    for (std::int32_t alpha : {-1, 16, 100, 128, 255}) {
+  // Both builds of the loops: the baseline one and, where the processor has it, the AVX2 one.
+  for (const bool wide : {false, WideLoopsAvailable()}) {
+    blender.wideLoops = wide;
+    SCOPED_TRACE(wide ? "wide loops" : "baseline loops");
+    for (std::int32_t type = 0; type <= 3; ++type) {
+      for (std::int32_t alpha : {-1, 16, 100, 128, 255}) {
+        Surface dest = start;
+        if (alpha < 0) {
+          DirectBlend(dest.View(), 0, 0, type, {0, 0, kWidth, 1}, source.View());
+        } else {
+          DirectAlphaBlend(dest.View(), 0, 0, type, alpha, {0, 0, kWidth, 1}, source.View());
+        }
+        for (std::int32_t x = 0; x + 1 < kWidth; x += 2) {
+          const std::uint32_t d = PairAt(start, x, 0);
+          const std::uint32_t s = PairAt(source, x, 0);
+          const std::uint32_t alone =
+              alpha < 0 ? BlendOnePair(type, d, s) : AlphaOnePair(type, alpha, d, s);
+          EXPECT_EQ(PairAt(dest, x, 0), alone)
+              << "type " << type << " alpha " << alpha << " x " << x;
+        }
+        if (alpha < 0 && type == blendHalf) {
+          // The per-pixel blend also covers the odd last pixel.
+          const std::uint16_t last = start.Row(0)[kWidth - 1];
+          const std::uint16_t src = source.Row(0)[kWidth - 1];
+          EXPECT_EQ(dest.Row(0)[kWidth - 1], ((last >> 1) & 0x7BEF) + ((src >> 1) & 0x7BEF));
+        } else {
+          EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
+        }
+      }
+    }
+    for (std::int32_t type = 0; type <= 2; ++type) {
       Surface dest = start;
-      if (alpha < 0) {
-        DirectBlend(dest.View(), 0, 0, type, {0, 0, kWidth, 1}, source.View());
-      } else {
-        DirectAlphaBlend(dest.View(), 0, 0, type, alpha, {0, 0, kWidth, 1}, source.View());
-      }
+      DirectBlendRect(dest.View(), {0, 0, kWidth, 1}, type, 0x406080u);
       for (std::int32_t x = 0; x + 1 < kWidth; x += 2) {
-        const std::uint32_t d = PairAt(start, x, 0);
-        const std::uint32_t s = PairAt(source, x, 0);
-        const std::uint32_t alone =
-            alpha < 0 ? BlendOnePair(type, d, s) : AlphaOnePair(type, alpha, d, s);
-        EXPECT_EQ(PairAt(dest, x, 0), alone) << "type " << type << " alpha " << alpha << " x " << x;
+        Surface one = MakeSurface(2, 1);
+        SetPair(one, 0, 0, PairAt(start, x, 0));
+        DirectBlendRect(one.View(), {0, 0, 2, 1}, type, 0x406080u);
+        EXPECT_EQ(PairAt(dest, x, 0), PairAt(one, 0, 0)) << "rect type " << type << " x " << x;
       }
-      if (alpha < 0 && type == blendHalf) {
-        // The per-pixel blend also covers the odd last pixel.
-        const std::uint16_t last = start.Row(0)[kWidth - 1];
-        const std::uint16_t src = source.Row(0)[kWidth - 1];
-        EXPECT_EQ(dest.Row(0)[kWidth - 1], ((last >> 1) & 0x7BEF) + ((src >> 1) & 0x7BEF));
-      } else {
-        EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
-      }
+      EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
     }
-  }
-  for (std::int32_t type = 0; type <= 2; ++type) {
-    Surface dest = start;
-    DirectBlendRect(dest.View(), {0, 0, kWidth, 1}, type, 0x406080u);
-    for (std::int32_t x = 0; x + 1 < kWidth; x += 2) {
-      Surface one = MakeSurface(2, 1);
-      SetPair(one, 0, 0, PairAt(start, x, 0));
-      DirectBlendRect(one.View(), {0, 0, 2, 1}, type, 0x406080u);
-      EXPECT_EQ(PairAt(dest, x, 0), PairAt(one, 0, 0)) << "rect type " << type << " x " << x;
-    }
-    EXPECT_EQ(dest.Row(0)[kWidth - 1], start.Row(0)[kWidth - 1]);
   }
 }
 
