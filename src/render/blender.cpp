@@ -8,19 +8,26 @@
 #include "render/pixel_vector.h"
 #include "render/surface.h"
 
+// On x86-64 every blend loop is built twice: for AVX2, eight pairs in one register, and for the
+// baseline processor, four pairs a step (wide vectors without AVX2 would be slower, not faster).
+#if defined(__x86_64__) && defined(__has_attribute)
+#if __has_attribute(target)
+#define PELMARIX_WIDE_LOOPS 1
+#endif
+#endif
+
 BlenderState blender;
 
 void ResetBlender() { blender = BlenderState{}; }
 
 bool WideLoopsAvailable() {
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target)
+#ifdef PELMARIX_WIDE_LOOPS
   // May run from a static initialiser, before the processor model is otherwise known.
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
-#endif
-#endif
+#else
   return false;
+#endif
 }
 
 // The blend loops' lambdas take wide vectors too; see pixel_vector.h.
@@ -32,8 +39,8 @@ using platform::ConstPixelView16;
 using platform::PixelView16;
 using platform::Rect;
 
-// The kernels take T = one pair word (std::uint32_t) or a PairVector of four; every operation
-// is lane by lane, so both give the same pixels.
+// The kernels take T = one pair word (std::uint32_t), a PairVector of four or a WidePairVector of
+// eight; every operation is lane by lane, so all give the same pixels.
 
 template <class T>
 PELMARIX_FORCE_INLINE inline T Add565(const T& p, const T& q) {
@@ -223,15 +230,8 @@ PELMARIX_FORCE_INLINE inline void ForEachPixel(const Area& a, const Op& op) {
   }
 }
 
-// On x86-64 every blend loop is built twice: for AVX2, eight pairs in one register, and for the
-// baseline processor, four pairs a step (wide vectors without AVX2 would be slower, not faster).
-// blender.wideLoops picks the build at each call.
-#if defined(__x86_64__) && defined(__has_attribute)
-#if __has_attribute(target)
-#define PELMARIX_WIDE_LOOPS 1
-#endif
-#endif
-
+// On x86-64 every blend loop is built twice (see PELMARIX_WIDE_LOOPS above); blender.wideLoops
+// picks the build at each call.
 #ifdef PELMARIX_WIDE_LOOPS
 template <class Loop>
 __attribute__((target("avx2"))) void RunWideLoop(const Loop& loop) {
