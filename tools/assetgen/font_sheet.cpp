@@ -1,5 +1,7 @@
 // Font sheet: the character cells, digits, pointer, panel captions, window frame and markers.
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "paint.h"
 #include "sheets.h"
@@ -30,12 +32,72 @@ TextStyle CaptionStyle(Rgb top, Rgb bottom) {
   return s;
 }
 
+// Cell characters. A bold sans hinted on an em wider than it is tall fills the 16-pixel cell the
+// way a bitmap font would (capitals 11 to 13 pixels wide, cap height 11, baseline on row 12); the
+// few glyphs still too wide get a narrower em of their own. The narrow letters take the
+// monospaced face's serifed forms so they hold their cell instead of leaving a gap. Coverage is
+// thresholded to hard pixels: the fill meets only the outline, never the key.
+constexpr std::int32_t kCellEmHeight = 15;
+constexpr std::int32_t kCellEmWidth = 22;
+constexpr std::int32_t kCellBaseline = 12;  // first row below the ink of capitals
+constexpr std::int32_t kCellInkMax = 13;    // fill columns 1..13; outline 0..14, shadow 15
+constexpr std::uint8_t kCellThreshold = 110;
+
+bool NarrowLetter(std::int32_t code) {
+  return code == 'I' || code == 'J' || code == 'i' || code == 'j' || code == 'l';
+}
+
+// Transparent pockets the outline and shadow close off would show as specks of background inside
+// a letter; they take the outline colour, so every glyph is one solid plate.
+void CloseEnclosedPockets(Canvas& c, std::int32_t x0, std::int32_t y0, Rgb colour) {
+  std::array<bool, 256> outside{};
+  std::vector<std::int32_t> stack;
+  auto push = [&](std::int32_t x, std::int32_t y) {
+    if (x < 0 || y < 0 || x >= 16 || y >= 16) return;
+    const std::int32_t i = y * 16 + x;
+    if (outside[i] || c.Opaque(x0 + x, y0 + y)) return;
+    outside[i] = true;
+    stack.push_back(i);
+  };
+  for (std::int32_t k = 0; k < 16; ++k) {
+    push(k, 0);
+    push(k, 15);
+    push(0, k);
+    push(15, k);
+  }
+  while (!stack.empty()) {
+    const std::int32_t i = stack.back();
+    stack.pop_back();
+    const std::int32_t x = i % 16, y = i / 16;
+    push(x + 1, y);
+    push(x - 1, y);
+    push(x, y + 1);
+    push(x, y - 1);
+  }
+  for (std::int32_t i = 0; i < 256; ++i)
+    if (!outside[i] && !c.Opaque(x0 + i % 16, y0 + i / 16)) c.Set(x0 + i % 16, y0 + i / 16, colour);
+}
+
 void Character(Canvas& c, const Fonts& fonts, std::int32_t code) {
   const std::int32_t x = ((code - 32) % 16) * 16;
   const std::int32_t y = ((code - 32) / 16) * 16;
   const ClipRect cell{x, y, 16, 16};
-  const std::string text(1, static_cast<char>(code));
-  PlaceText(c, fonts.mono, text, cell, y + 12, 26, 14, y + 2, y + 12, CellStyle());
+  const bool narrow = NarrowLetter(code);
+  const FontFace& face = narrow ? fonts.mono : fonts.sans;
+  // The monospaced dots of i and j sit above the cap height; one pixel less em keeps them inside.
+  const std::int32_t emHeight = code == 'i' || code == 'j' ? kCellEmHeight - 1 : kCellEmHeight;
+  Coverage cov;
+  std::int32_t l = 0, t = 0, r = 0, b = 0;
+  for (std::int32_t w = kCellEmWidth; w >= emHeight / 2; --w) {
+    cov = face.RenderGlyph(static_cast<std::uint32_t>(code), w, emHeight);
+    for (std::uint8_t& a : cov.alpha) a = a >= kCellThreshold ? 255 : 0;
+    cov.InkBounds(l, t, r, b);
+    if (r - l <= kCellInkMax) break;
+  }
+  const std::int32_t left = x + 1 + (kCellInkMax - (r - l)) / 2;
+  PaintText(c, cov, left - l, y + kCellBaseline - cov.baseline, y + 1, y + kCellBaseline,
+            CellStyle(), cell);
+  CloseEnclosedPockets(c, x, y, CellStyle().outline);
 }
 
 // The menu item marker: a small glossy ball, the game's own bullet.

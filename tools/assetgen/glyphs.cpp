@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 
@@ -73,6 +74,35 @@ Coverage FontFace::RenderLine(const std::string& text, std::int32_t pxWidth, std
       }
     pen += static_cast<std::int32_t>(g->advance.x >> 6) + tracking;
   }
+  return cov;
+}
+
+Coverage FontFace::RenderGlyph(std::uint32_t code, std::int32_t pxWidth, std::int32_t pxHeight,
+                               std::int32_t boldX64, std::int32_t boldY64) const {
+  Coverage cov;
+  if (!ok_) return cov;
+  FT_Face face = impl_->face;
+  FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(pxWidth), static_cast<FT_UInt>(pxHeight));
+  cov.width = pxWidth * 2;
+  cov.height = pxHeight * 2;
+  cov.baseline = pxHeight + pxHeight / 4;
+  cov.alpha.assign(static_cast<std::size_t>(cov.width) * cov.height, 0);
+  if (FT_Load_Char(face, code, FT_LOAD_NO_BITMAP) != 0) return cov;
+  const FT_GlyphSlot g = face->glyph;
+  if (g->format != FT_GLYPH_FORMAT_OUTLINE) return cov;
+  if (boldX64 > 0 || boldY64 > 0) FT_Outline_EmboldenXY(&g->outline, boldX64, boldY64);
+  if (FT_Render_Glyph(g, FT_RENDER_MODE_NORMAL) != 0) return cov;
+  const FT_Bitmap& bm = g->bitmap;
+  // Ink starts a quarter em in, so the outline and the shadow always fit.
+  const std::int32_t left = pxWidth / 4;
+  for (std::uint32_t row = 0; row < bm.rows; ++row)
+    for (std::uint32_t col = 0; col < bm.width; ++col) {
+      const std::int32_t x = left + g->bitmap_left + static_cast<std::int32_t>(col);
+      const std::int32_t y = cov.baseline - g->bitmap_top + static_cast<std::int32_t>(row);
+      if (x < 0 || y < 0 || x >= cov.width || y >= cov.height) continue;
+      cov.alpha[static_cast<std::size_t>(y) * cov.width + x] =
+          bm.buffer[row * static_cast<std::uint32_t>(bm.pitch) + col];
+    }
   return cov;
 }
 

@@ -39,6 +39,11 @@ class FontFace {
   // between letters.
   Coverage RenderLine(const std::string& text, std::int32_t pxWidth, std::int32_t pxHeight,
                       std::int32_t tracking = 0) const;
+  // Renders one character hinted at the given em width and height, its outline thickened by
+  // boldX64 / boldY64 (1/64 pixel, total over both sides) before rasterising. Row `baseline` is
+  // the baseline, which sits at the same row for every character of the same size.
+  Coverage RenderGlyph(std::uint32_t code, std::int32_t pxWidth, std::int32_t pxHeight,
+                       std::int32_t boldX64 = 0, std::int32_t boldY64 = 0) const;
 
  private:
   struct Impl;
