@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,11 @@
 namespace {
 
 using platform::Key;
+
+// Names of this process alone: test processes run side by side.
+std::string TempPath(const std::string& name) {
+  return testing::TempDir() + "pelmarix_" + std::to_string(::getpid()) + "_" + name;
+}
 using platform::MouseButton;
 
 class FrameLoopTest : public testing::Test {
@@ -63,7 +69,7 @@ TEST_F(FrameLoopTest, StopsAfterTheRequestedFrames) {
 }
 
 TEST_F(FrameLoopTest, ScriptedInputReachesTheLatchesAndThePoll) {
-  const std::string path = testing::TempDir() + "script.txt";
+  const std::string path = TempPath("script.txt");
   std::ofstream(path) << "# a click and some motion\n"
                          "0 keydown T\n"
                          "2 press left\n2 move 5 -3\n3 release left\n3 wheel 120\n"
@@ -89,8 +95,8 @@ TEST_F(FrameLoopTest, ScriptedInputReachesTheLatchesAndThePoll) {
 }
 
 TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
-  const std::string script = testing::TempDir() + "replay_script.txt";
-  const std::string recording = testing::TempDir() + "replay_script.rec";
+  const std::string script = TempPath("replay_script.txt");
+  const std::string recording = TempPath("replay_script.rec");
   std::ofstream(script) << "0 press right\n3 press left\n3 move 7 0\n5 release left\n";
   std::string error;
   ASSERT_TRUE(LoadInputScript(script, error)) << error;
@@ -120,7 +126,7 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
   const auto at = text.find("2 w ");
   ASSERT_NE(at, std::string::npos) << text;
   text[at] = '3';
-  const std::string moved = testing::TempDir() + "replay_script_moved.rec";
+  const std::string moved = TempPath("replay_script_moved.rec");
   std::ofstream(moved) << text;
   EXPECT_EQ(replay(moved), 2);
 }
@@ -133,7 +139,7 @@ TEST_F(FrameLoopTest, FramesZeroRunsNoFrame) {
 }
 
 TEST_F(FrameLoopTest, ScriptErrorsNameTheLine) {
-  const std::string path = testing::TempDir() + "bad_script.txt";
+  const std::string path = TempPath("bad_script.txt");
   std::ofstream(path) << "0 move 1 2\n4 jump 3\n";
   std::string error;
   EXPECT_FALSE(LoadInputScript(path, error));
@@ -257,7 +263,7 @@ TEST_F(FrameLoopTest, PresentUsesTheGeometryOfTheMode) {
 }
 
 TEST_F(FrameLoopTest, ScreenshotsTakeTheFirstFreeName) {
-  const std::string dir = testing::TempDir() + "snaps/";
+  const std::string dir = TempPath("snaps/");
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   std::ofstream(dir + "snap0.bmp") << "x";

@@ -1,6 +1,7 @@
 #include "data/qda_archive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -247,7 +248,8 @@ TEST(QdaArchive, BuiltArchivesReadBackFromFileStreamAndMemory) {
     EXPECT_EQ(ExtractFromMemory(archive, "BLOCKSTG.BSS"), stage);
     std::istringstream stream(std::string(archive.begin(), archive.end()));
     EXPECT_EQ(ExtractFromStream(stream, "note.txt"), comment);
-    const auto path = std::filesystem::temp_directory_path() / "pelmarix_qda_test.bt2";
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("pelmarix_qda_test_" + std::to_string(::getpid()) + ".bt2");
     {
       std::ofstream file(path, std::ios::binary);
       file.write(reinterpret_cast<const char*>(archive.data()),

@@ -1,6 +1,7 @@
 #include "render/screenshot_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +47,7 @@ TEST(ScreenshotFileTest, HeaderAndRows) {
 TEST(ScreenshotFileTest, WrittenSafelyAndReadableAgain) {
   const std::filesystem::path dir =
       std::filesystem::temp_directory_path() /
-      ("pelmarix_shot_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+      ("pelmarix_shot_" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   Surface image = MakeSurface(5, 3, 0x8410);

@@ -1,6 +1,7 @@
 #include "render/sheets.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,9 @@ class SheetsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetBlender();
-    dir = std::filesystem::temp_directory_path() / "pelmarix_sheets_test";
+    // One folder per process: ctest runs the tests of this fixture side by side.
+    dir = std::filesystem::temp_directory_path() /
+          ("pelmarix_sheets_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
