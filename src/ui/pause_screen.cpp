@@ -27,17 +27,6 @@ constexpr std::int32_t kCommentX = 40;
 constexpr std::int32_t kCommentTop = 144;  // of the space line, which falls above the panel
 constexpr std::int32_t kCommentLineStep = 14;
 
-void DrawPausedField() {
-  DrawWallpaperArea();
-  DrawBallAndPaddleShadows();
-  DrawBlocks();
-  DrawBallsAndPaddle();
-  DrawShotsAndCoins();
-  DrawWalls();
-  DrawPanel();
-  DrawEffects();
-}
-
 void DrawStageComment() {
   DrawFramedPanel(4, 19, 36, 29);
   const std::size_t n = std::min(comments.commentLines.size(), kShownCommentLines);
@@ -98,7 +87,7 @@ void GiveUpRetry() {
 
 void ScenePause() {
   UpdatePointer();
-  DrawPausedField();
+  DrawStillField();
   DrawFramedPanel(9, 9, 19, 18);
   if (app.sceneTimer % 32 < 16) DrawText("Pause!", 11, 10);  // 16 frames shown, 16 hidden
   WrapAdd(app.sceneTimer, 1, 64, 0);

@@ -65,14 +65,7 @@ void DrawStageResultTexts() {
 void DrawResultField() {
   TickGameTimers();
   TickBlastsAndFlashes();
-  DrawWallpaperArea();
-  DrawBallAndPaddleShadows();
-  DrawBlocks();
-  DrawBallsAndPaddle();
-  DrawShotsAndCoins();
-  DrawWalls();
-  DrawPanel();
-  DrawEffects();
+  DrawStillField();
 }
 
 }  // namespace
@@ -234,4 +227,15 @@ void SceneScatter() {
   const double td = t;
   DrawSprite(hfontSheet, 40, RoundToInt(0.1 * td * td - 3.5 * td) + 74, kScatterCaption);
   EndScatterFrame();
+}
+
+void DrawStillField() {
+  DrawWallpaperArea();
+  DrawBallAndPaddleShadows();
+  DrawBlocks();
+  DrawBallsAndPaddle();
+  DrawShotsAndCoins();
+  DrawWalls();
+  DrawPanel();
+  DrawEffects();
 }

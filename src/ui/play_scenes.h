@@ -10,6 +10,9 @@ void SceneResult();
 void SceneStageClear();
 void SceneScatter();
 
+// The field as it stands, every layer, nothing moved: the result screens and the pause screen.
+void DrawStillField();
+
 // The stage wallpaper for the current theme and stage; every place that changes the stage of a
 // running game calls it.
 void ReloadStageWallpaper();
