@@ -46,16 +46,18 @@ bool MatchesBaseName(const std::string& fileName, std::string_view base) {
   return true;
 }
 
-// Every plain file of folder matching base, sorted by name so that the choice among several
-// pictures of one number does not depend on the file system.
-std::vector<std::string> MatchingFiles(const std::string& folder, std::string_view base) {
+// Every plain file of folder matching base (every entry, folders too, with anyEntry), sorted by
+// name so that the choice among several pictures of one number does not depend on the file
+// system.
+std::vector<std::string> MatchingFiles(const std::string& folder, std::string_view base,
+                                       bool anyEntry = false) {
   std::vector<std::string> paths;
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
   if (error) return paths;
   for (const std::filesystem::directory_entry& entry : it) {
     std::error_code statError;
-    if (!entry.is_regular_file(statError)) continue;
+    if (!anyEntry && !entry.is_regular_file(statError)) continue;
     const std::string name = entry.path().filename().string();
     if (MatchesBaseName(name, base)) paths.push_back(entry.path().string());
   }
@@ -270,7 +272,8 @@ void LoadWallpaper() {
     std::array<std::int32_t, kPictureCount> present{};
     std::int32_t count = 0;
     for (std::int32_t n = 1; n <= kPictureCount; ++n) {
-      if (!MatchingFiles(folder, NumberedBase(n)).empty()) {
+      // Deliberate: any entry counts here, a folder too, though loading then skips folders.
+      if (!MatchingFiles(folder, NumberedBase(n), true).empty()) {
         present[static_cast<std::size_t>(count++)] = n;
       }
     }

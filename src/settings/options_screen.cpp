@@ -150,7 +150,9 @@ void DrawFolderValue(std::string_view label, std::int32_t index, const std::stri
 // a listed theme.
 void StepThemeFolder(std::int32_t& index, std::string& folder, std::string_view parent) {
   Cycle(index, -1, ThemeCount() - 1);
-  if (index != -1) {
+  // An out-of-range Wall or Music from the file counts back into range; until then it names no
+  // theme, so the folder stays as it is rather than reading past the theme list.
+  if (index >= 0 && index < ThemeCount()) {
     folder = app.appDir;
     folder += parent;
     folder += ThemeName(themes.themeList[static_cast<std::size_t>(index)].fileName);
@@ -253,11 +255,13 @@ void ApplyQuality() {
       settings.afterBroken = 3;
       settings.drawNum = 15;
       break;
-    default:
+    case kQualityCustom:
       // Deliberate: Custom takes the four values from the file again, so edits made since the
       // last save are dropped when the quality goes away from Custom and back.
       ReadCustomQuality(SettingsPath());
       break;
+    default:
+      break;  // an out-of-range value from the file, still counting down: nothing to apply
   }
 }
 

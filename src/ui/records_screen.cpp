@@ -53,7 +53,11 @@ struct StageColumns {
 constexpr std::array<StageColumns, 2> kStageColumns{{{15, 23, 24, 34}, {26, 34, 15, 25}}};
 
 const TImportFile* ShownTheme() {
-  if (themes.themeIndex < 0 || themes.themeIndex >= kMaxThemes) return nullptr;
+  // Only a listed theme: with none listed no record file is read or written.
+  if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast ||
+      themes.themeIndex >= kMaxThemes) {
+    return nullptr;
+  }
   return &themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
 }
 

@@ -177,6 +177,19 @@ TEST(BytePairs, ExpandsTheDocumentedTables) {
   group.push_back(1);
   EXPECT_EQ(ExpandBytePairs(group, 3), (Bytes{'a', 'b', 1}));
   EXPECT_EQ(ExpandBytePairs({}, 0), Bytes{});
+  // The deepest chain 256 codes allow, k = (k + 1, 0) for 1..254 and 255 = (0, 0), fills the
+  // pending stack to exactly 256 codes and must still expand.
+  Bytes deepest{127, 0};
+  for (int k = 1; k <= 127; ++k) {
+    deepest.insert(deepest.end(), {static_cast<std::uint8_t>(k + 1), 0});
+  }
+  deepest.push_back(127);
+  for (int k = 128; k <= 255; ++k) {
+    deepest.insert(deepest.end(), {static_cast<std::uint8_t>(k == 255 ? 0 : k + 1), 0});
+  }
+  AppendU32(deepest, 1);
+  deepest.push_back(1);
+  EXPECT_EQ(ExpandBytePairs(deepest, 256), Bytes(256, 0));
 }
 
 TEST(BytePairs, RejectsMalformedDataInsteadOfLeavingTheBuffers) {

@@ -260,6 +260,17 @@ TEST_F(WallpaperTest, RandomPicksAmongPresentNumbersOrShowsTheBackground) {
     LoadWallpaper();
     EXPECT_EQ(Wall(100, 100), Blended(kRed, 255));
   }
+  // A folder named like a picture takes part in the draw, then shows the plain background.
+  fs::create_directories(WallFile("wall3.d"));
+  std::int32_t plain = 0, red = 0;
+  for (int i = 0; i < 20; ++i) {
+    LoadWallpaper();
+    plain += Wall(100, 100) == kBackground;
+    red += Wall(100, 100) == Blended(kRed, 255);
+  }
+  EXPECT_GT(plain, 0);
+  EXPECT_GT(red, 0);
+  EXPECT_EQ(plain + red, 20);
 }
 
 TEST_F(WallpaperTest, OtherFormatsOnlyWithTheDecoderAndUnreadableFilesAreSkipped) {

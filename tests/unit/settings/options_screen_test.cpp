@@ -320,6 +320,13 @@ TEST_F(OptionsScreenTest, CustomReadsTheFileAgainSoEditsAreLost) {
   EXPECT_TRUE(settings.visualEffect && settings.shadow);
   EXPECT_EQ(settings.afterBroken, 3);
   EXPECT_EQ(settings.drawNum, 15);
+  // An out-of-range quality from the file counts down without reading or setting anything.
+  std::ofstream(app.appDir + "block.ini") << "[Graphic]\nAfterBroken=1\n";
+  settings.quality = 6;
+  Click(Row(7), false);
+  EXPECT_EQ(settings.quality, 5);
+  EXPECT_EQ(settings.afterBroken, 3);
+  EXPECT_EQ(settings.drawNum, 15);
 }
 
 TEST_F(OptionsScreenTest, CustomItemsOnlyWithCustomQuality) {
@@ -398,6 +405,22 @@ TEST_F(OptionsScreenTest, DirectoryItemsFollowTheThemes) {
   Click(Row(15));
   EXPECT_EQ(settings.musicIndex, 0);
   EXPECT_EQ(settings.musicDir, app.appDir + "music/clockwork");
+
+  // Values from an edited file outside the list step without naming a theme that is not there.
+  struct Case {
+    std::int32_t from;
+    bool forward;
+    std::int32_t to;
+  };
+  for (const Case& c : {Case{40, false, 39}, Case{40, true, -1}, Case{-7, true, -6},
+                        Case{-7, false, 1}, Case{2, false, 1}}) {
+    OnPage(pageGraphic);
+    settings.wallIndex = c.from;
+    settings.wallDir = "kept";
+    Click(Row(11), c.forward);
+    EXPECT_EQ(settings.wallIndex, c.to) << c.from;
+    EXPECT_EQ(settings.wallDir, c.to == 1 ? app.appDir + "wall/garden" : "kept") << c.from;
+  }
 }
 
 TEST_F(OptionsScreenTest, WallpaperSettingsRecomposeTheSurface) {
