@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "audio/music.h"
@@ -90,7 +91,9 @@ void SceneStageIntro() {
   MoveFieldCells(-1);
   DrawBlocks();
   DrawFramedPanel(3, 10, 25, 13);
-  DrawText("Stage : " + std::to_string(game.stageIndex + 1) + " Start !!", 5, 11);
+  char text[40];  // formatted in place: no allocation per frame
+  std::snprintf(text, sizeof text, "Stage : %d Start !!", game.stageIndex + 1);
+  DrawText(text, 5, 11);
   if (t >= 60) {
     app.sceneId = scServe;
     app.sceneTimer = 0;
@@ -176,7 +179,9 @@ void SceneMiss() {
   DrawFramedPanel(8, 9, 20, 15);
   DrawSprite(hfontSheet, 74, 82, kMissCaption);
   if (app.returnScene == scStageIntro) {
-    DrawText("Rest : " + std::to_string(game.lives), 10, 13);
+    char text[24];
+    std::snprintf(text, sizeof text, "Rest : %d", game.lives);
+    DrawText(text, 10, 13);
   } else {
     DrawText("No Chance.", 9, 13);
   }
