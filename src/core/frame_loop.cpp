@@ -96,7 +96,11 @@ void AppIdle() {
     TakeScreenshot();
   }
   // main names the first differing frame when the game has ended.
-  if (!CheckFrameHash(app.frameNumber, StateHash()) && IsReplaying()) RequestTermination();
+  // Only a recording or a replay needs the hash; a game played for real builds no state text.
+  if ((IsRecording() || IsReplaying()) && !CheckFrameHash(app.frameNumber, StateHash()) &&
+      IsReplaying()) {
+    RequestTermination();
+  }
   app.frameNumber += 1;
   if (runOptions.stopAfterFrames >= 0 &&
       app.frameNumber >= static_cast<std::uint64_t>(runOptions.stopAfterFrames)) {

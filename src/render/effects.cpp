@@ -121,6 +121,7 @@ void DrawSelectedItemIcon() {
   if (g.itemSelectTimer <= 0) return;
   if (g.selectedItem < 0 || g.selectedItem >= kItemKinds) return;
   if (g.itemStock[static_cast<std::size_t>(g.selectedItem)] <= 0) return;
+  // Deliberately the full paddleHalf: the icon does not follow the wide paddle's flicker.
   DrawSprite(gaugeSheet, RoundHu(g.paddleX) + 8 * g.paddleHalf + 12, 220,
              ItemIconRect(g.selectedItem));
 }

@@ -357,7 +357,8 @@ TEST_F(EffectsTest, ChainCaptionsBannerIconAndMarker) {
   game.itemStock[5] = 1;
   game.paddleX = 10000;
   game.paddleHalf = 3;
-  game.itemGetTimer = 40;  // banner only
+  game.itemTimer[itemWidePaddle] = 57;  // flicker frame: the icon keeps the full half width
+  game.itemGetTimer = 40;               // banner only
   game.itemGetKind = 1;
   DrawEffects();
   // The caption's left part (the digit 4 covers x 64..80).
