@@ -214,7 +214,17 @@ bool ParseThemeSource(std::string_view text, ThemeSource& out, std::vector<std::
         fail("a comment before the first \"stage\" line");
         continue;
       }
-      out.comments[static_cast<std::size_t>(current)].emplace_back(value);
+      // The game's comment reader would drop such lines or take them for section headers.
+      if (value.substr(0, 1) == "#" || value.substr(0, 8) == "[Comment") {
+        fail("a comment line may not begin with \"#\" or \"[Comment\"");
+        continue;
+      }
+      auto& stageComments = out.comments[static_cast<std::size_t>(current)];
+      if (stageComments.size() == kMaxCommentLines) {
+        fail("a stage shows at most 5 comment lines");
+        continue;
+      }
+      stageComments.emplace_back(value);
     } else if (KeyValue(line, "title", value)) {
       title = std::string(value);
     } else if (KeyValue(line, "author", value)) {

@@ -102,12 +102,17 @@ void ShowStage() {
   ReloadStageWallpaper();
 }
 
-// The records, stages and picture of the theme now at themeIndex.
-void ChangeTheme() {
+// The records, stages and picture of the theme now at themeIndex. A theme that no longer loads
+// (removed or damaged since start-up) is passed over: the one before stays chosen.
+void ChangeTheme(std::int32_t previousIndex) {
   const TImportFile* theme = ChosenTheme();
   if (theme == nullptr) return;
+  if (!LoadTheme(theme->fileName)) {
+    themes.themeIndex = previousIndex;
+    PlaySoundEffect(sndBuzzer, widgets.pointerX);
+    return;
+  }
   LoadRecords(theme->fileName);
-  LoadTheme(theme->fileName);
   if (game.stageIndex > theme->lastStage) game.stageIndex = theme->lastStage;
   ShowStage();
 }
@@ -158,14 +163,16 @@ void SceneStageSelect() {
   } else if (MenuItem(88, 208, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat() && theme != nullptr) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
+      const std::int32_t previous = themes.themeIndex;
       WrapSub(themes.themeIndex, 1, -1, themes.themeLast);
-      ChangeTheme();
+      ChangeTheme(previous);
     }
   } else if (MenuItem(176, 208, 16, "次のテーマに切り替え")) {
     if (ConfirmRepeat() && theme != nullptr) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
+      const std::int32_t previous = themes.themeIndex;
       WrapAdd(themes.themeIndex, 1, themes.themeLast + 1, 0);
-      ChangeTheme();
+      ChangeTheme(previous);
     }
   }
 

@@ -75,6 +75,13 @@ void PickTheme(std::int32_t index) {
   PlaySoundEffect(sndChoice, widgets.pointerX);
   const std::string& fileName = themes.themeList[static_cast<std::size_t>(index)].fileName;
   LoadRecords(fileName);  // for the easy mode and reverse type chosen now
+  // A theme that no longer loads (removed or damaged since start-up) starts nothing: its stages
+  // would be the previous theme's.
+  const bool plays = gameMode == modeNormalGame || gameMode == modeStageSelect;
+  if (plays && !LoadTheme(fileName)) {
+    PlaySoundEffect(sndBuzzer, widgets.pointerX);
+    return;
+  }
   switch (gameMode) {
     case modeRecords:
       app.sceneId = scRecords;
@@ -84,7 +91,6 @@ void PickTheme(std::int32_t index) {
       app.sceneId = scStageIntro;
       app.sceneTimer = 0;
       game.stageIndex = 0;
-      LoadTheme(fileName);
       LoadStageGrid();
       ResetStage();
       StartGame();
@@ -95,7 +101,6 @@ void PickTheme(std::int32_t index) {
       app.sceneId = scStageSelect;
       app.sceneTimer = 0;
       game.stageIndex = 0;
-      LoadTheme(fileName);
       LoadStageGrid();
       ReloadStageWallpaper();
       break;

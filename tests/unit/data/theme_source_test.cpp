@@ -74,6 +74,12 @@ TEST(ThemeSource, ReportsMistakesWithTheirLine) {
       {"no stages", head, "no stage"},
       {"bad legend", head + "legend: ab = 1 2\n", "legend line"},
       {"stray text", head + "hello\n", "unknown line"},
+      {"remark as comment", head + "stage 1\ncomment: # hint\n" + Grid({"a"}), "may not begin"},
+      {"header as comment", head + "stage 1\ncomment: [Comment2]\n" + Grid({"a"}), "may not begin"},
+      {"six comment lines",
+       head + "stage 1\ncomment: 1\ncomment: 2\ncomment: 3\ncomment: 4\ncomment: 5\ncomment: 6\n" +
+           Grid({"a"}),
+       "at most 5"},
   };
   for (const Case& c : cases) {
     ThemeSource theme;

@@ -219,6 +219,24 @@ TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
   wallSurface = Surface{};
 }
 
+TEST_F(ThemeSelectTest, AThemeThatNoLongerLoadsStartsNothing) {
+  WriteTheme("beta.bt2", "Beta", 3, 2);
+  WriteTheme("alpha.bt2", "Alpha", 15, 1);
+  ScanThemes(app.appDir);  // Alpha, Beta
+  fs::remove(dir / "stage" / "beta.bt2");  // gone since start-up
+  for (std::uint8_t mode : {modeNormalGame, modeStageSelect}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    ResetGameState();
+    gameMode = mode;
+    app.sceneId = scThemeSelect;
+    game.lives = 0;
+    Click(100, 16 * 1 + 56 + 3);  // Beta
+    EXPECT_EQ(app.sceneId, scThemeSelect);
+    EXPECT_EQ(TakeSounds(), (std::vector<std::int32_t>{sndChoice, sndBuzzer}));
+    EXPECT_EQ(game.lives, 0);  // no game was started with the stages of another theme
+  }
+}
+
 TEST_F(ThemeSelectTest, RecordFileFollowsTheSwitchesChangedOnThisScreen) {
   WriteTheme("alpha.bt2", "Alpha", 0, 1);
   ScanThemes(app.appDir);
