@@ -24,6 +24,7 @@
 #include "game/collision.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
+#include "game/play_step.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "platform/headless/headless_platform.h"
@@ -208,19 +209,7 @@ void BM_SimulationFrame(benchmark::State& state) {
     game = start;
     app = appStart;
     state.ResumeTiming();
-    for (std::int32_t f = 0; f < kFrames; ++f) {
-      AdvanceGameClock();
-      SelectItem();
-      UseItem();
-      BouncePaddle();
-      MovePaddleAndBalls();
-      CollideBallsWithBlocks();
-      CollideBeamsWithBlocks();
-      TickBlastsAndFlashes();
-      TickItems();
-      TickGameTimers();
-      ParkLostBalls();
-    }
+    for (std::int32_t f = 0; f < kFrames; ++f) StepPlay();
     benchmark::DoNotOptimize(game.score);
   }
   // Seconds per simulated frame.

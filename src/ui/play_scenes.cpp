@@ -14,6 +14,7 @@
 #include "game/flow.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
+#include "game/play_step.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "render/draw.h"
@@ -135,19 +136,7 @@ void SceneServe() {
 }
 
 void ScenePlay() {
-  AdvanceGameClock();
-  if (gameMode != modeStageSelect) game.timeBonus = ComputeTimeBonus();
-  WrapAdd(app.sceneTimer, 1, 256, 0);
-  SelectItem();
-  UseItem();
-  BouncePaddle();
-  MovePaddleAndBalls();
-  CollideBallsWithBlocks();
-  CollideBeamsWithBlocks();
-  TickBlastsAndFlashes();
-  TickItems();
-  TickGameTimers();
-  ParkLostBalls();
+  StepPlay();
   DrawWallpaperArea();
   DrawBallAndPaddleShadows();
   DrawBlocks();

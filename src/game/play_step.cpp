@@ -1,0 +1,25 @@
+#include "game/play_step.h"
+
+#include "core/app.h"
+#include "game/collision.h"
+#include "game/items.h"
+#include "game/paddle_ball.h"
+#include "game/stage_start.h"
+#include "game/state.h"
+#include "ui/game_mode.h"
+
+void StepPlay() {
+  AdvanceGameClock();
+  if (gameMode != modeStageSelect) game.timeBonus = ComputeTimeBonus();
+  WrapAdd(app.sceneTimer, 1, 256, 0);
+  SelectItem();
+  UseItem();
+  BouncePaddle();
+  MovePaddleAndBalls();
+  CollideBallsWithBlocks();
+  CollideBeamsWithBlocks();
+  TickBlastsAndFlashes();
+  TickItems();
+  TickGameTimers();
+  ParkLostBalls();
+}
