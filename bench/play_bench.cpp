@@ -22,6 +22,7 @@
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/collision.h"
+#include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
 #include "game/play_step.h"
@@ -35,7 +36,6 @@
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "core/input.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
 #include "game/stage_start.h"
 #include "game/state.h"
-#include "ui/game_mode.h"
 #include "ui/name_entry.h"
 #include "ui/widgets.h"
 

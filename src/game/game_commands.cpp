@@ -6,9 +6,9 @@
 #include "core/app.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/game_mode.h"
 #include "game/stage_start.h"
 #include "game/state.h"
-#include "ui/game_mode.h"
 #include "ui/play_scenes.h"
 
 namespace {

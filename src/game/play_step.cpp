@@ -2,11 +2,11 @@
 
 #include "core/app.h"
 #include "game/collision.h"
+#include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
 #include "game/stage_start.h"
 #include "game/state.h"
-#include "ui/game_mode.h"
 
 void StepPlay() {
   AdvanceGameClock();

@@ -7,6 +7,7 @@
 #include "core/random.h"
 #include "data/records.h"
 #include "game/flow.h"
+#include "game/game_mode.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -14,7 +15,6 @@
 #include "render/sprite_tables.h"
 #include "render/text.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/input_feed.h"
 #include "core/startup.h"
 #include "data/themes.h"
+#include "game/game_mode.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/draw.h"
@@ -25,7 +26,6 @@
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "ui/game_mode.h"
 #include "ui/widgets.h"
 
 OptionsScreenState optionsScreen;

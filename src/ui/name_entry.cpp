@@ -11,11 +11,11 @@
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/flow.h"
+#include "game/game_mode.h"
 #include "game/state.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "ui/game_mode.h"
 #include "ui/theme_select.h"
 #include "ui/widgets.h"
 

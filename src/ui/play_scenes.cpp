@@ -12,6 +12,7 @@
 #include "data/stage_comments.h"
 #include "game/collision.h"
 #include "game/flow.h"
+#include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
 #include "game/play_step.h"
@@ -23,7 +24,6 @@
 #include "render/surface.h"
 #include "render/text.h"
 #include "render/wallpaper.h"
-#include "ui/game_mode.h"
 #include "ui/widgets.h"
 
 namespace {

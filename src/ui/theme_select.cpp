@@ -8,11 +8,11 @@
 #include "core/app.h"
 #include "core/input.h"
 #include "data/records.h"
+#include "game/game_mode.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "render/text.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 #include "ui/play_scenes.h"
 #include "ui/widgets.h"
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "ui/game_mode.h"
+#include "game/game_mode.h"
 
 // The maker's notice line under the menu; exactly 32 characters so that it is centred.
 inline constexpr std::string_view kTitleNotice = "(C) 2026 The Pelmarix Developers";

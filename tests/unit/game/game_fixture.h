@@ -12,11 +12,11 @@
 #include "core/input.h"
 #include "core/random.h"
 #include "data/themes.h"
+#include "game/game_mode.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 #include "ui/widgets.h"
 
 class GameTest : public ::testing::Test {

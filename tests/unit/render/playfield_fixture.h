@@ -12,13 +12,13 @@
 #include "core/random.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/game_mode.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 
 namespace playfield_test {
 

@@ -9,11 +9,11 @@
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/input.h"
+#include "game/game_mode.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
 #include "render/surface.h"
 #include "settings/settings.h"
-#include "ui/game_mode.h"
 #include "ui/widgets.h"
 
 namespace ui_test {

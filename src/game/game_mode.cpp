@@ -1,4 +1,4 @@
-#include "ui/game_mode.h"
+#include "game/game_mode.h"
 
 std::uint8_t gameMode = modeNone;
 
