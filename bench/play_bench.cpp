@@ -181,14 +181,7 @@ void BM_PlayFrameHigh(benchmark::State& state) {
   }
   for (auto _ : state) {
     FillRectWrapper(frameSurface, {0, 0, 320, 240}, 0);
-    DrawWallpaperArea();
-    DrawBallAndPaddleShadows();
-    DrawBlocks();
-    DrawShotsAndCoins();
-    DrawWalls();
-    DrawPanel();
-    DrawEffects();
-    DrawBallsAndPaddle();
+    DrawPlayScreen();
     benchmark::ClobberMemory();
   }
   DestroySurfaces();

@@ -250,3 +250,14 @@ void DrawBallsAndPaddle() {
     DrawSprite(effectSheet, px + 8 * w + 4, py, PaddleGunRect(3 - f));
   }
 }
+
+void DrawPlayScreen() {
+  DrawWallpaperArea();
+  DrawBallAndPaddleShadows();
+  DrawBlocks();
+  DrawShotsAndCoins();
+  DrawWalls();
+  DrawPanel();
+  DrawEffects();
+  DrawBallsAndPaddle();
+}

@@ -1,10 +1,12 @@
 // The play screen's layers, drawn from the game state (read only). Each routine draws one layer;
-// the game scenes call them in their own order. The play scene's order is DrawWallpaperArea,
-// DrawBallAndPaddleShadows, DrawBlocks, DrawShotsAndCoins, DrawWalls, DrawPanel, DrawEffects,
-// DrawBallsAndPaddle.
+// the game scenes call them in their own order.
 #pragma once
 
 #include <cstdint>
+
+// Every layer in the play scene's order: wallpaper, ball and paddle shadows, blocks, shots and
+// coins, walls, panel, effects, balls and paddle.
+void DrawPlayScreen();
 
 // The wallpaper surface into the play area or the whole screen.
 void DrawWallpaperArea();

@@ -137,14 +137,7 @@ void SceneServe() {
 
 void ScenePlay() {
   StepPlay();
-  DrawWallpaperArea();
-  DrawBallAndPaddleShadows();
-  DrawBlocks();
-  DrawShotsAndCoins();
-  DrawWalls();
-  DrawPanel();
-  DrawEffects();
-  DrawBallsAndPaddle();
+  DrawPlayScreen();
   CheckPlayEnd();
 }
 

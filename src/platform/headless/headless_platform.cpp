@@ -1,26 +1,15 @@
 #include "platform/headless/headless_platform.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
 #include "platform/mixer_gain.h"
+#include "platform/program_directory.h"
 
 namespace platform {
 namespace {
-
-std::string ExecutableDirectory() {
-  std::array<char, 4096> buffer{};
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "./";
-  std::string path(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "./";
-  return path.substr(0, slash + 1);
-}
 
 template <typename T>
 void Log(std::vector<T>& list, T entry) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/mixer_gain.h"
+#include "platform/program_directory.h"
 #include "platform/sdl/backend_math.h"
 
 namespace platform {
@@ -183,16 +184,6 @@ bool ButtonOf(std::uint8_t sdlButton, MouseButton& button) {
     default:
       return false;
   }
-}
-
-std::string ExecutableDirectory() {
-  std::array<char, 4096> buffer{};
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-  if (length <= 0) return "./";
-  std::string path(buffer.data(), static_cast<std::size_t>(length));
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return "./";
-  return path.substr(0, slash + 1);
 }
 
 struct OpenFont {

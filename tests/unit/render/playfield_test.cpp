@@ -414,16 +414,7 @@ class PlayfieldGoldenTest : public PlayfieldTest, public ::testing::WithParamInt
   }
 
   // One frame of the play scene's drawing, in its order.
-  static void DrawPlayFrame() {
-    DrawWallpaperArea();
-    DrawBallAndPaddleShadows();
-    DrawBlocks();
-    DrawShotsAndCoins();
-    DrawWalls();
-    DrawPanel();
-    DrawEffects();
-    DrawBallsAndPaddle();
-  }
+  static void DrawPlayFrame() { DrawPlayScreen(); }
 };
 
 TEST_P(PlayfieldGoldenTest, PlayFrameMatchesTheFixture) {
