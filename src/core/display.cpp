@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <utility>
 
 #include "core/app.h"
 #include "core/events.h"
 #include "core/input.h"
 #include "core/input_feed.h"
+#include "render/draw.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"
 #include "settings/settings.h"
@@ -144,14 +144,12 @@ void AppDeactivate() {
 void PresentFrame() {
   auto& p = platform::Current();
   p.ClearBackBuffer();
-  const platform::Rect source{0, 0, 640, 480};
+  constexpr Rect kFrame{0, 0, 320, 240};
   if (settings.windowMode || settings.scaling != 0) {
-    const platform::Rect& r = presentGeometry.presentRect;
-    p.PutFrameStretched(std::as_const(frameSurface).View(), source,
-                        {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom});
+    PutWrapper(frameSurface, presentGeometry.presentRect, kFrame);
   } else {
-    p.PutFrame(std::as_const(frameSurface).View(), source, 2 * presentGeometry.presentOffsetX,
-               2 * presentGeometry.presentOffsetY);
+    PutFastWrapper(frameSurface, presentGeometry.presentOffsetX, presentGeometry.presentOffsetY,
+                   kFrame);
   }
   p.Flip();
 }

@@ -95,8 +95,8 @@ void AppIdle() {
     app.screenshotRequested = false;
     TakeScreenshot();
   }
-  // main names the first differing frame when the game has ended.
   // Only a recording or a replay needs the hash; a game played for real builds no state text.
+  // A replay stops at the first frame that differs, which main then names.
   if ((IsRecording() || IsReplaying()) && !CheckFrameHash(app.frameNumber, StateHash()) &&
       IsReplaying()) {
     RequestTermination();

@@ -1,10 +1,12 @@
 #include "core/input_feed.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 
 #include "core/safe_file.h"
@@ -405,7 +407,7 @@ namespace {
 
 // Runs the script lines of one frame: motion is kept for the next poll, buttons and keys go to
 // the game as window events.
-void DeliverScriptActions(const std::vector<ScriptAction>& actions, platform::EventSink& sink,
+void DeliverScriptActions(std::span<const ScriptAction> actions, platform::EventSink& sink,
                           char phase) {
   RecordingSink out(sink, phase);
   for (const ScriptAction& a : actions) {
@@ -467,23 +469,21 @@ void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
   if (frame == 0) DeliverScriptFrame(0, sink, 's');
   if (feed.autoplay != nullptr) {
     const AutoplayInput in = feed.autoplay(frame);
-    std::vector<ScriptAction> autoActions;
-    ScriptAction a;
-    a.kind = ScriptAction::move;
-    a.a = in.dx;
-    autoActions.push_back(a);
-    auto button = [&autoActions](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
+    // The motion and at most four button changes: no allocation per frame.
+    std::array<ScriptAction, 5> actions{};
+    std::size_t count = 0;
+    actions[count].kind = ScriptAction::move;
+    actions[count++].a = in.dx;
+    auto button = [&](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
       if (!on) return;
-      ScriptAction e;
-      e.kind = kind;
-      e.button = b;
-      autoActions.push_back(e);
+      actions[count].kind = kind;
+      actions[count++].button = b;
     };
     button(in.pressLeft, ScriptAction::press, platform::MouseButton::left);
     button(in.releaseLeft, ScriptAction::release, platform::MouseButton::left);
     button(in.pressRight, ScriptAction::press, platform::MouseButton::right);
     button(in.releaseRight, ScriptAction::release, platform::MouseButton::right);
-    DeliverScriptActions(autoActions, sink, 's');
+    DeliverScriptActions(std::span<const ScriptAction>(actions.data(), count), sink, 's');
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <utility>
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
@@ -95,7 +94,7 @@ void DDDD1Init(const StartupOptions& options) {
   ProcessMessages();
   LoadFontSheet(app.appDir + "data/150font.bmp");
   DrawLoadingPicture();
-  p.PutFrame(std::as_const(frameSurface).View(), {0, 0, 640, 480}, 0, 0);
+  PutFastWrapper(frameSurface, 0, 0, {0, 0, 320, 240});
   p.Flip();
   ProcessMessages();
   ResetComments();
