@@ -6,9 +6,24 @@ WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
 
+# The game is waited for: until it has ended it holds the single-instance lock, and the next
+# test's game would take itself for a second copy and end at once.
+stop_process() {
+  local pid=$1
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 100); do
+    case "$(ps -o stat= -p "$pid" 2>/dev/null)" in
+      "" | Z*) break ;;  # gone, or ended and waiting to be collected
+    esac
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 cleanup() {
-  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  [ -n "$GAME_PID" ] && stop_process "$GAME_PID"
+  [ -n "$XVFB_PID" ] && stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -41,14 +56,19 @@ start_x() {
 }
 
 # Waits for the game window and gives it the focus; prints its id.
+# A loaded two-core machine running the sanitizer build can take a while to open it.
 wait_for_window() {
   local id=""
-  for _ in $(seq 1 300); do
+  for _ in $(seq 1 900); do
     id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
+    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "the game ended before its window appeared" >&2
+      exit 1
+    fi
     sleep 0.1
   done
-  [ -n "$id" ] || { echo "the game window did not appear" >&2; exit 1; }
+  [ -n "$id" ] || { echo "the game window did not appear within 90 s" >&2; exit 1; }
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
   sleep 0.5
   echo "$id"
