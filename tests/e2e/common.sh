@@ -75,6 +75,12 @@ wait_for_window() {
 }
 
 export SDL_AUDIODRIVER=dummy
+# Each test's game has its own runtime folder (so its single-instance lock is its own) and never
+# falls back from X11 to an invisible offscreen window.
+mkdir -p "$WORK/run"
+chmod 700 "$WORK/run"
+export XDG_RUNTIME_DIR="$WORK/run"
+export SDL_VIDEODRIVER=x11
 # The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
 # is checked for leaks (by the unit tests).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
