@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   startup.hasSeed = cl.hasSeed || !cl.replayPath.empty();
   startup.seed = cl.replayPath.empty() ? cl.seed : header.seed;
   if (!startup.hasSeed) {
-    startup.seed = p.Milliseconds();
+    startup.seed = p.ClockSeed();
     startup.hasSeed = true;
   }
 

@@ -125,7 +125,7 @@ void DDDD1Init(const StartupOptions& options) {
   ResetRecordTables();
   // Folder names are lower case, as every path of the game spells them.
   for (const char* folder : {"stage", "record", "music", "wall"}) CreateFolder(app.appDir + folder);
-  SeedRandom(options.hasSeed ? options.seed : p.Milliseconds());
+  SeedRandom(options.hasSeed ? options.seed : p.ClockSeed());
   ScanThemes(app.appDir);  // also re-links the Music and Wall settings to the sorted list
   PlayMenuMusic("title");
   BlankDisplayBuffers();

@@ -185,6 +185,9 @@ class Platform {
 
   // ---- system ----
   virtual std::uint32_t Milliseconds() = 0;
+  // A seed for the random generator when none is given: the wall clock's milliseconds, so that
+  // every start plays a different sequence.
+  virtual std::uint32_t ClockSeed() = 0;
   virtual void Sleep(std::uint32_t milliseconds) = 0;
   // The current local time as the system shows it, such as "13:05:09".
   virtual std::string LocalTimeText() = 0;

@@ -159,6 +159,15 @@ void StepThemeFolder(std::int32_t& index, std::string& folder, std::string_view 
   }
 }
 
+// Restore Defaults names the 2424v06 folders; the index that goes with them is that theme's place
+// in the sorted list, so that stepping on from the restored value starts at the theme after it.
+std::int32_t DefaultThemeFolderIndex() {
+  for (std::int32_t i = 0; i < ThemeCount(); ++i) {
+    if (ThemeName(themes.themeList[static_cast<std::size_t>(i)].fileName) == "2424v06") return i;
+  }
+  return 0;
+}
+
 void RestartMusic() {
   if (settings.bgmMode == 0) PlayMusic({});
   PlayGameMusic();
@@ -339,7 +348,7 @@ void GraphicPage() {
     settings.visualEffect = true;
     settings.backWall = 2;
     settings.wallDir = DefaultWallDir(app.appDir);
-    settings.wallIndex = 0;
+    settings.wallIndex = DefaultThemeFolderIndex();
     settings.shadow = true;
     settings.afterBroken = 3;
     settings.drawNum = 15;
@@ -443,7 +452,7 @@ void SoundPage() {
     settings.sePriority = true;
     settings.bgmMode = 0;
     settings.seFormat = 7;
-    settings.musicIndex = 0;
+    settings.musicIndex = DefaultThemeFolderIndex();
     settings.musicDir = DefaultMusicDir(app.appDir);
     RestartMusic();
     PlayChoice();

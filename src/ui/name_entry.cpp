@@ -1,5 +1,6 @@
 #include "ui/name_entry.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -24,6 +25,37 @@ NameEntryState nameEntry;
 void ResetNameEntry() { nameEntry = NameEntryState{}; }
 
 namespace {
+
+// A name from an edited settings file may hold UTF-8 or Shift-JIS text, whose characters take
+// more than one byte: cutting or overwriting one byte of such a character would leave a broken
+// text in block.ini and the record file.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+std::size_t CharacterLength(std::string_view text, std::size_t at, bool utf8) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t length = 1;
+  if (utf8) {
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  } else if ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) {
+    length = 2;  // a Shift-JIS lead byte
+  }
+  return std::min(length, text.size() - at);
+}
 
 constexpr std::int32_t kCharacterRows = 5;      // rows i = 1..5
 constexpr std::int32_t kCharacterColumns = 16;  // columns j = 0..15
@@ -75,7 +107,19 @@ void DrawLayout() {
 
 void PickCharacter(std::int32_t code) {
   PlaySoundEffect(sndChoice, widgets.pointerX);
-  settings.entryName[static_cast<std::size_t>(nameEntry.entryCursor - 1)] = static_cast<char>(code);
+  std::string& name = settings.entryName;
+  const auto position = static_cast<std::size_t>(nameEntry.entryCursor - 1);
+  // The rest of a several-byte character that the pick lands in becomes blanks.
+  const bool utf8 = IsUtf8(name);
+  for (std::size_t at = 0; at < name.size();) {
+    const std::size_t length = CharacterLength(name, at, utf8);
+    if (position < at + length) {
+      if (length > 1) name.replace(at, length, length, ' ');
+      break;
+    }
+    at += length;
+  }
+  name[position] = static_cast<char>(code);
   nameEntry.entryCursor += 1;
   if (nameEntry.entryCursor > kEntryNameLength) {
     nameEntry.entryCursor = kEntryNameLength;
@@ -154,7 +198,16 @@ void ConfirmName() {
 }  // namespace
 
 void FitEntryName(std::string& name) {
-  name.resize(static_cast<std::size_t>(kEntryNameLength), ' ');
+  const auto positions = static_cast<std::size_t>(kEntryNameLength);
+  const bool utf8 = IsUtf8(name);
+  std::size_t end = 0;
+  while (end < name.size()) {
+    const std::size_t length = CharacterLength(name, end, utf8);
+    if (end + length > positions) break;
+    end += length;
+  }
+  name.resize(end);
+  name.resize(positions, ' ');
 }
 
 void SceneNameEntry() {

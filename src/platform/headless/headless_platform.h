@@ -181,6 +181,8 @@ class HeadlessPlatform final : public Platform {
   bool DecodePicture(const std::string& path, Picture32& out) override;
 
   std::uint32_t Milliseconds() override { return clockMs_; }
+  // Headless runs stay repeatable: the seed is the virtual clock.
+  std::uint32_t ClockSeed() override { return clockMs_; }
   void Sleep(std::uint32_t milliseconds) override { clockMs_ += milliseconds; }
   // The virtual clock as a time of day, so that runs stay reproducible.
   std::string LocalTimeText() override;

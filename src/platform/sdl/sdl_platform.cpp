@@ -48,6 +48,14 @@ SdlPlatform::~SdlPlatform() {
 
 std::uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
 
+std::uint32_t SdlPlatform::ClockSeed() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+  return static_cast<std::uint32_t>(ms);
+}
+
 void SdlPlatform::Sleep(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
 
 std::string SdlPlatform::LocalTimeText() {

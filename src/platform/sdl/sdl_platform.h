@@ -68,6 +68,7 @@ class SdlPlatform final : public Platform {
   bool DecodePicture(const std::string& path, Picture32& out) override;
 
   std::uint32_t Milliseconds() override;
+  std::uint32_t ClockSeed() override;
   void Sleep(std::uint32_t milliseconds) override;
   std::string LocalTimeText() override;
   bool AcquireInstanceLock(const std::string& name) override;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -240,6 +241,23 @@ TEST_F(SdlPlatformTest, InstanceLockIsExclusive) {
   EXPECT_EQ(sdl_.OsName().rfind("Linux ", 0), 0u) << sdl_.OsName();
   EXPECT_EQ(sdl_.ProgramDirectory().back(), '/');
   EXPECT_EQ(sdl_.LocalTimeText().size(), 8u);
+}
+
+// The seed follows the wall clock, not the milliseconds since start-up (which gave every start
+// one of a few dozen sequences).
+TEST_F(SdlPlatformTest, ClockSeedIsTheWallClocksMilliseconds) {
+  const auto wallMs = [] {
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+  };
+  const std::uint32_t before = wallMs();
+  const std::uint32_t first = sdl_.ClockSeed();
+  SDL_Delay(30);
+  const std::uint32_t second = sdl_.ClockSeed();
+  EXPECT_LE(first - before, 5u);
+  EXPECT_GE(second - first, 25u);
+  EXPECT_LE(second - first, 1000u);
 }
 
 }  // namespace

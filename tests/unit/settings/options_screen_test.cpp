@@ -521,6 +521,24 @@ TEST_F(OptionsScreenTest, LeavingReturnsWritesTheFileAndPlaysTheTitleMusic) {
   }
 }
 
+// The restored folder is 2424v06's: the index goes with it, wherever that theme sorts.
+TEST_F(OptionsScreenTest, RestoreDefaultsKeepsFolderAndIndexTogether) {
+  themes.themeList[0].fileName = "clockwork.bt2";
+  themes.themeList[1].fileName = "2424v06.bt2";
+  themes.themeList[2].fileName = "garden.bt2";
+  themes.themeLast = 2;
+  OnPage(pageGraphic);
+  Click(kRestore);
+  EXPECT_EQ(settings.wallIndex, 1);
+  Click(Row(11));
+  EXPECT_EQ(settings.wallDir, app.appDir + "wall/garden");
+  OnPage(pageSound);
+  Click(kRestore);
+  EXPECT_EQ(settings.musicIndex, 1);
+  Click(Row(15));
+  EXPECT_EQ(settings.musicDir, app.appDir + "music/garden");
+}
+
 TEST_F(OptionsScreenTest, RestoreDefaultsPerPage) {
   Settings& s = settings;
   // Control

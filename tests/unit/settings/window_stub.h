@@ -65,6 +65,7 @@ class WindowStub : public platform::Platform {
                       std::uint8_t) override {}
   bool DecodePicture(const std::string&, platform::Picture32&) override { return false; }
   std::uint32_t Milliseconds() override { return 0; }
+  std::uint32_t ClockSeed() override { return 0; }
   void Sleep(std::uint32_t) override {}
   std::string LocalTimeText() override { return {}; }
   bool AcquireInstanceLock(const std::string&) override { return true; }

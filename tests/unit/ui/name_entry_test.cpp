@@ -263,10 +263,20 @@ TEST_F(NameEntryTest, NamesOfOtherLengthsAreBroughtToEightPositions) {
     const char* read;
     const char* fitted;
   };
-  const Case cases[] = {{"", "        "},
-                        {"Bob", "Bob     "},
-                        {"Pelmarix", "Pelmarix"},
-                        {"LongerThanEight", "LongerTh"}};
+  const Case cases[] = {
+      {"", "        "},
+      {"Bob", "Bob     "},
+      {"Pelmarix", "Pelmarix"},
+      {"LongerThanEight", "LongerTh"},
+      // Several-byte characters are cut whole: UTF-8 ...
+      {"Ren\xC3\xA9"
+       "e M\xC3\xBCller",
+       "Ren\xC3\xA9"
+       "e M"},
+      {"\xE5\xA4\xAA\xE9\x83\x8E\xE3\x81\x95\xE3\x82\x93", "\xE5\xA4\xAA\xE9\x83\x8E  "},
+      // ... and Shift-JIS (not valid UTF-8) by its lead bytes.
+      {"AB\x91\xBE\x98\x59\x82\xB3\x82\xF1", "AB\x91\xBE\x98\x59\x82\xB3"},
+      {"ABC\x91\xBE\x98\x59\x82\xB3", "ABC\x91\xBE\x98\x59 "}};
   for (const Case& c : cases) {
     std::string name = c.read;
     FitEntryName(name);
@@ -277,6 +287,13 @@ TEST_F(NameEntryTest, NamesOfOtherLengthsAreBroughtToEightPositions) {
   nameEntry.entryCursor = 8;
   Click(GridX(0), GridY(1));
   EXPECT_EQ(settings.entryName, "LongerT0");
+  // A pick on one byte of a several-byte character blanks the rest of that character.
+  settings.entryName =
+      "Ren\xC3\xA9"
+      "e M";
+  nameEntry.entryCursor = 5;
+  Click(GridX(0), GridY(1));
+  EXPECT_EQ(settings.entryName, "Ren 0e M");
 }
 
 }  // namespace
