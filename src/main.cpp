@@ -14,6 +14,7 @@
 #include "core/safe_file.h"
 #include "core/startup.h"
 #include "core/state_text.h"
+#include "editor/editor.h"
 #include "game/autoplay.h"
 #include "game/game_commands.h"
 #include "platform/headless/headless_platform.h"
@@ -105,6 +106,11 @@ int main(int argc, char** argv) {
       }
     }
     if (!cl.playTheme.empty() && !StartCommandLineGame(cl.playTheme, cl.playStage)) {
+      exitCode = 2;
+      RequestTermination();
+    }
+    if (!cl.editTheme.empty() && !OpenEditor(cl.editTheme, error)) {
+      std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
       exitCode = 2;
       RequestTermination();
     }

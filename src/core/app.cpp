@@ -13,8 +13,8 @@ const char* SceneName(std::uint8_t id) {
   static constexpr const char* kNames[] = {
       "scStageClear", "scThemeSelect", "scPlay",  "scTitle",   "scStageIntro", "scRetry",
       "scResult",     "scStageSelect", "none",    "scPause",   "scMiss",       "scScatter",
-      "scNameEntry",  "scOptions",     "scRecords", "scServe"};
-  return id < 16 ? kNames[id] : "none";
+      "scNameEntry",  "scOptions",     "scRecords", "scServe",      "scEditor"};
+  return id < std::size(kNames) ? kNames[id] : "none";
 }
 
 void WrapAdd(std::int32_t& value, std::int32_t step, std::int32_t limit, std::int32_t reset) {

@@ -23,6 +23,7 @@ enum SceneId : std::uint8_t {
   scOptions = 13,
   scRecords = 14,
   scServe = 15,
+  scEditor = 16,  // the stage editor (--edit), outside the game's own scenes
 };
 
 // Name of a scene id for --dump-state ("scTitle"); ids without a scene give "none".

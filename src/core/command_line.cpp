@@ -25,6 +25,8 @@ const char* CommandLineHelp() {
          "  --record FILE         record the game for replay\n"
          "  --replay FILE         play a recording back; fails at the first frame that differs\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
+         "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
+         "                        name starts a new theme)\n"
          "  --autoplay            the computer plays (for recording test games)\n"
          "  --help                show this text\n";
 }
@@ -81,6 +83,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       if (!value(out.replayPath)) return false;
     } else if (a == "--input") {
       if (!value(out.inputScriptPath)) return false;
+    } else if (a == "--edit") {
+      if (!value(out.editTheme)) return false;
     } else if (a == "--play") {
       if (!value(v)) return false;
       const auto colon = v.find(':');
@@ -103,6 +107,11 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
   }
   if (out.autoplay && !out.replayPath.empty()) {
     error = "--autoplay and --replay cannot be used together";
+    return false;
+  }
+  if (!out.editTheme.empty() && (!out.playTheme.empty() || !out.replayPath.empty() ||
+                                 !out.recordPath.empty() || out.autoplay)) {
+    error = "--edit cannot be used with --play, --record, --replay or --autoplay";
     return false;
   }
   if (!out.recordPath.empty() && !out.replayPath.empty()) {

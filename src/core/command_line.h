@@ -21,6 +21,7 @@ struct CommandLine {
   std::string inputScriptPath;
   std::string playTheme;      // --play THEME[:STAGE]
   std::int32_t playStage = 0;  // 0: normal game of the theme
+  std::string editTheme;       // --edit THEME
 };
 
 // Returns false with a message in error for an option it cannot read.

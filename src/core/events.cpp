@@ -10,6 +10,7 @@ using platform::MouseButton;
 
 MainWindowEvents mainWindowEvents;
 void (*itemSlotKeyHandler)(std::int32_t slot) = nullptr;
+void (*sceneKeyHandler)(Key key, std::uint8_t modifiers) = nullptr;
 
 void FormMouseDown(MouseButton button) {
   if (button == MouseButton::left) input.confirmHeld = true;
@@ -67,6 +68,7 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
       break;
     default: break;
   }
+  if (app.sceneId == scEditor && sceneKeyHandler != nullptr) sceneKeyHandler(key, modifiers);
   if (app.sceneId != scPlay && app.sceneId != scServe) return;
   constexpr Key kItemKeys[] = {Key::z, Key::x, Key::c, Key::v, Key::b, Key::n, Key::m};
   for (std::int32_t slot = 0; slot < 7; ++slot) {

@@ -26,3 +26,5 @@ void FormMouseUp(platform::MouseButton button);
 // Called for the item keys Z, X, C, V, B, N, M (slots 0..6) during serve and play; set by the
 // game module at start-up.
 extern void (*itemSlotKeyHandler)(std::int32_t slot);
+// Called for every key in the stage editor's scene, after the hot keys; set by the editor.
+extern void (*sceneKeyHandler)(platform::Key key, std::uint8_t modifiers);

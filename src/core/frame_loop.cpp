@@ -12,6 +12,7 @@
 #include "core/scene_table.h"
 #include "core/screenshot.h"
 #include "core/state_text.h"
+#include "editor/editor.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
@@ -82,6 +83,7 @@ void AppIdle() {
   PollInput(settings.keyboardMode ? deviceKeyboard : deviceMouse);
   FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
   RunScene(app.sceneId);
+  WatchEditorTestPlay();
   FrameWait();
   app.framesThisSecond += 1;
   WrapAdd(app.frameTick32, 1, 32, 0);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/app.h"
+#include "editor/editor.h"
 #include "settings/options_screen.h"
 #include "ui/name_entry.h"
 #include "ui/pause_screen.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // Id 8 has no scene: such a frame only waits, counts and presents.
-constexpr std::array<SceneHandler, 16> kSceneTable = {
+constexpr std::array<SceneHandler, 17> kSceneTable = {
     SceneStageClear,   // scStageClear
     SceneThemeSelect,  // scThemeSelect
     ScenePlay,         // scPlay
@@ -32,11 +33,14 @@ constexpr std::array<SceneHandler, 16> kSceneTable = {
     SceneOptions,      // scOptions
     SceneRecords,      // scRecords
     SceneServe,        // scServe
+    SceneEditor,       // scEditor
 };
 
 }  // namespace
 
-SceneHandler SceneHandlerFor(std::uint8_t id) { return id < 16 ? kSceneTable[id] : nullptr; }
+SceneHandler SceneHandlerFor(std::uint8_t id) {
+  return id < kSceneTable.size() ? kSceneTable[id] : nullptr;
+}
 
 void RunScene(std::uint8_t id) {
   if (SceneHandler handler = SceneHandlerFor(id)) handler();

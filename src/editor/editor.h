@@ -1,0 +1,69 @@
+// The stage editor (pelmarix --edit THEME): its own scene, drawn with the game's sheets, text and
+// widgets; test play through the game's own play scenes; saving through the theme writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/theme_source.h"
+#include "editor/stage_edit.h"
+#include "platform/platform.h"
+
+enum EditorDialog : std::int32_t { dialogNone = 0, dialogLeave = 1 };
+
+struct EditorState {
+  bool open = false;
+  std::string folder;    // the stage folder the theme is saved into, with a trailing '/'
+  std::string fileName;  // "NAME.bt2"
+  ThemeSource theme;
+  std::int32_t stage = 0;
+  std::int32_t palette = 0;  // type * 10 + variant
+  PlacedShape shape = placeSingle;
+  EditHistory history;
+  bool dirty = false;
+  bool gridStale = true;  // the play grid must be filled again from the edited stage
+  bool testPlaying = false;
+  // A drag paints (or erases) every cell the pointer passes; the whole drag is one undo step.
+  std::int32_t dragButton = 0;  // 0 none, 1 paint, 2 erase
+  std::int32_t lastColumn = -1;
+  std::int32_t lastRow = -1;
+  StageCells dragBefore{};
+  bool confirmWasHeld = false;
+  StageCells clipboard{};
+  bool hasClipboard = false;
+  EditorDialog dialog = dialogNone;
+  std::string message;  // ASCII, shown under the field
+  std::int32_t messageTimer = 0;
+  std::int32_t markColumn = -1;  // a cell the message names, blinking
+  std::int32_t markRow = -1;
+};
+
+extern EditorState editor;
+
+void ResetEditor();
+
+// Opens NAME (or NAME.bt2) of the stage folder, or starts a new theme of that name; the scene
+// becomes the editor. False with a message for a name that is not a plain file name or a file
+// that cannot be read.
+bool OpenEditor(const std::string& name, std::string& error);
+// The scene handler of scEditor.
+void SceneEditor();
+// Keys of the editor scene (set as the scene key handler while the editor is open).
+void EditorKeyDown(platform::Key key, std::uint8_t modifiers);
+// After each scene of a test play: back to the editor when the play ends or pauses.
+void WatchEditorTestPlay();
+
+// "editorStage=N", "editorDirty=0|1", "editorMessage=..." lines while the editor is open.
+std::string EditorStateText();
+
+// The editor's commands, also used by the tests.
+void EditorStepStage(std::int32_t step);
+void EditorUndo();
+void EditorRedo();
+void EditorMirror();
+void EditorClear();
+void EditorCopy();
+void EditorPaste();
+// Checks every stage and writes the archive and its comment file; false with the message set.
+bool EditorSave();
+void EditorTestPlay();
