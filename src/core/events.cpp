@@ -11,6 +11,7 @@ using platform::MouseButton;
 MainWindowEvents mainWindowEvents;
 void (*itemSlotKeyHandler)(std::int32_t slot) = nullptr;
 void (*sceneKeyHandler)(Key key, std::uint8_t modifiers) = nullptr;
+void (*sceneTextHandler)(std::string_view utf8) = nullptr;
 
 void FormMouseDown(MouseButton button) {
   if (button == MouseButton::left) input.confirmHeld = true;
@@ -32,6 +33,12 @@ void FormKeyUp(Key key) {
 
 void FormKeyDown(Key key, std::uint8_t modifiers) {
   if (app.awaitingFirstActivation) return;
+  // While text is typed, letters are text: only Esc keeps its meaning besides the screen's keys.
+  if (input.textEntry) {
+    if (key == Key::escape) input.escapeRequest = true;
+    if (sceneKeyHandler != nullptr) sceneKeyHandler(key, modifiers);
+    return;
+  }
   auto& p = platform::Current();
   switch (key) {
     case Key::enter:
@@ -83,3 +90,6 @@ void MainWindowEvents::OnMouseUp(MouseButton button) { FormMouseUp(button); }
 void MainWindowEvents::OnActivate() { FormActivate(); }
 void MainWindowEvents::OnDeactivate() { AppDeactivate(); }
 void MainWindowEvents::OnQuit() { RequestTermination(); }
+void MainWindowEvents::OnText(std::string_view utf8) {
+  if (input.textEntry && sceneTextHandler != nullptr) sceneTextHandler(utf8);
+}

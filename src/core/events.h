@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -14,6 +15,7 @@ class MainWindowEvents final : public platform::EventSink {
   void OnActivate() override;
   void OnDeactivate() override;
   void OnQuit() override;
+  void OnText(std::string_view utf8) override;
 };
 
 extern MainWindowEvents mainWindowEvents;
@@ -28,3 +30,5 @@ void FormMouseUp(platform::MouseButton button);
 extern void (*itemSlotKeyHandler)(std::int32_t slot);
 // Called for every key in the stage editor's scene, after the hot keys; set by the editor.
 extern void (*sceneKeyHandler)(platform::Key key, std::uint8_t modifiers);
+// Called with typed text while input.textEntry is on; set by the editor.
+extern void (*sceneTextHandler)(std::string_view utf8);

@@ -18,6 +18,7 @@ struct InputLatches {
   std::int32_t confirmRepeatCount = 0;
   bool escapeRequest = false;
   bool cursorReleased = false;
+  bool textEntry = false;  // a screen takes typed text: letter keys are not hot keys then
 };
 
 extern InputSnapshot inputSnapshot;

@@ -31,12 +31,13 @@ struct FrameRecord {
 };
 
 struct ScriptAction {
-  enum Kind : std::uint8_t { move, wheel, press, release, keyDown, keyUp } kind = move;
+  enum Kind : std::uint8_t { move, wheel, press, release, keyDown, keyUp, typed } kind = move;
   std::int32_t a = 0;
   std::int32_t b = 0;
   Key key = Key::unknown;
   std::uint8_t modifiers = 0;
   platform::MouseButton button = platform::MouseButton::left;
+  std::string text;  // typed text (UTF-8)
 };
 
 // Where the game is when window messages are processed; a replay hands each recorded event
@@ -171,6 +172,8 @@ class RecordingSink final : public platform::EventSink {
   void OnActivate() override { Pass({InputEvent::activate}); }
   void OnDeactivate() override { Pass({InputEvent::deactivate}); }
   void OnQuit() override { Pass({InputEvent::quit}); }
+  // Typed text reaches only the editor, which is never recorded.
+  void OnText(std::string_view utf8) override { target_.OnText(utf8); }
 
  private:
   void Pass(const InputEvent& e) {
@@ -249,6 +252,11 @@ bool LoadInputScript(const std::string& path, std::string& error) {
       a.kind = action == "press" ? ScriptAction::press : ScriptAction::release;
       std::string b;
       ok = (words >> b) && ParseButton(b, a.button);
+    } else if (action == "text") {
+      // The rest of the line, as typed.
+      a.kind = ScriptAction::typed;
+      std::getline(words >> std::ws, a.text);
+      ok = !a.text.empty();
     } else if (action == "keydown" || action == "keyup") {
       a.kind = action == "keydown" ? ScriptAction::keyDown : ScriptAction::keyUp;
       // Key names may contain a space ("Keypad 8"): modifiers are the trailing words.
@@ -434,6 +442,9 @@ void DeliverScriptActions(std::span<const ScriptAction> actions, platform::Event
       case ScriptAction::keyUp:
         feed.scriptKeys[static_cast<std::size_t>(a.key)] = false;
         out.OnKeyUp(a.key);
+        break;
+      case ScriptAction::typed:
+        out.OnText(a.text);
         break;
     }
   }

@@ -43,6 +43,12 @@ constexpr std::int32_t kPaletteSize = 100;
 constexpr std::int32_t kShapeRow = 16;  // text row of the shape items
 constexpr std::int32_t kMessageFrames = 240;
 constexpr std::size_t kMaxNameLength = 32;
+// A comment line is drawn from x 40 in the pause screen's panel, which ends at x 288: at the
+// system font's half-width advance that leaves room for 52 Shift-JIS bytes.
+constexpr std::int32_t kCommentMaxBytes = 52;
+constexpr std::array<const char*, kTextFieldCount> kFieldLabels = {
+    "Title", "Author", "Line 1", "Line 2", "Line 3", "Line 4", "Line 5"};
+constexpr std::array<std::int32_t, kTextFieldCount> kFieldRows = {6, 8, 13, 15, 17, 19, 21};
 
 BlockChoice Choice() {
   return BlockChoice{static_cast<std::int8_t>(editor.palette / 10),
@@ -168,9 +174,9 @@ void DrawInfo() {
   DrawText(line.data(), 27, 22);
   DrawText(editor.dirty ? "Edited" : "Saved", 27, 24);
   if (editor.messageTimer > 0) DrawText(editor.message, 0, 26);
-  DrawText("L:Paint R:Erase Wheel:Kind Tab:Shape", 0, 27);
-  DrawText("PgUp/PgDn:Stage M:Mirror Del:Clear", 0, 28);
-  DrawText("^Z^Y:Undo ^C^V:Copy ^S:Save F5:Play", 0, 29);
+  DrawText("L:Paint R:Erase Wheel,-,=:Kind Tab:Shape", 0, 27);
+  DrawText("PgUp/Dn:Stage M:Mirror Del:Clear F2:Text", 0, 28);
+  DrawText("^Z^Y:Undo ^C^V:Copy ^S:Save F5:Test", 0, 29);
 }
 
 void DrawMark() {
@@ -184,6 +190,35 @@ void DrawLeaveDialog() {
   DrawText("}Save", 10, 14);
   DrawText("}Discard", 17, 14);
   DrawText("}Cancel", 26, 14);
+}
+
+void DrawTextPanel() {
+  FillRectWrapper(frameSurface, Rect{10, 26, 310, 198}, app.blackPixel);
+  DrawFramedPanel(1, 3, 39, 25);
+  DrawText("Theme and stage texts", 3, 4);
+  std::array<char, 32> line{};
+  std::snprintf(line.data(), line.size(), "Stage %d comment", static_cast<int>(editor.stage + 1));
+  DrawText(line.data(), 3, 11);
+  for (std::int32_t f = 0; f < kTextFieldCount; ++f) {
+    const std::int32_t row = kFieldRows[static_cast<std::size_t>(f)];
+    DrawText(kFieldLabels[static_cast<std::size_t>(f)], 3, row);
+    DrawJapaneseText(EditorFieldText(f), 64, 8 * row - 2);
+  }
+  const std::int32_t row = kFieldRows[static_cast<std::size_t>(editor.textField)];
+  DrawItemHighlight(24, 8 * row, 48);
+  const std::int32_t used = ShiftJisLength(EditorFieldText(editor.textField));
+  std::snprintf(
+      line.data(), line.size(), "%d/%d bytes", static_cast<int>(used),
+      static_cast<int>(editor.textField < fieldComment1 ? kStageTextSize : kCommentMaxBytes));
+  DrawText(line.data(), 3, 23);
+  DrawText("Up/Down Enter", 25, 23);
+}
+
+void DropLastCharacter(std::string& text) {
+  if (text.empty()) return;
+  std::size_t end = text.size() - 1;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
 }
 
 // ---- pointer actions ----
@@ -324,6 +359,7 @@ bool OpenEditor(const std::string& name, std::string& error) {
   gameMode = modeNone;
   app.sceneId = scEditor;
   sceneKeyHandler = EditorKeyDown;
+  sceneTextHandler = EditorText;
   ResetSceneInput();
   return true;
 }
@@ -344,6 +380,12 @@ void SceneEditor() {
   if (editor.dialog == dialogLeave) {
     DrawLeaveDialog();
     HandleLeaveDialog();
+  } else if (editor.dialog == dialogText) {
+    DrawTextPanel();
+    if (input.escapeRequest) {
+      input.escapeRequest = false;
+      EditorCloseTextPanel();
+    }
   } else {
     HandlePointer();
     HandleWheel();
@@ -363,7 +405,33 @@ void SceneEditor() {
 
 void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
   using platform::Key;
-  if (app.sceneId != scEditor || editor.dialog != dialogNone) return;
+  if (app.sceneId != scEditor) return;
+  if (editor.dialog == dialogText) {
+    switch (key) {
+      case Key::up:
+        editor.textField = (editor.textField + kTextFieldCount - 1) % kTextFieldCount;
+        break;
+      case Key::down:
+      case Key::tab:
+        editor.textField = (editor.textField + 1) % kTextFieldCount;
+        break;
+      case Key::backspace: {
+        std::string text = EditorFieldText(editor.textField);
+        DropLastCharacter(text);
+        SetEditorFieldText(editor.textField, text);
+        break;
+      }
+      case Key::enter:
+      case Key::kpEnter:
+      case Key::f2:
+        EditorCloseTextPanel();
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (editor.dialog != dialogNone) return;
   const bool ctrl = (modifiers & platform::modCtrl) != 0;
   const bool shift = (modifiers & platform::modShift) != 0;
   EndDrag();
@@ -414,15 +482,84 @@ void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
     case Key::enter:
       EditorTestPlay();
       break;
+    case Key::f2:
+      EditorOpenTextPanel();
+      break;
     default:
       break;
   }
 }
 
+void EditorText(std::string_view utf8) {
+  if (editor.dialog != dialogText) return;
+  const std::string text = EditorFieldText(editor.textField) + std::string(utf8);
+  if (!SetEditorFieldText(editor.textField, text)) {
+    PlaySoundEffect(sndBack, widgets.pointerX);
+    Say(editor.textField < fieldComment1 ? "At most 17 bytes in Shift-JIS"
+                                         : "The line would run past the pause panel");
+  }
+}
+
+std::string EditorFieldText(std::int32_t field) {
+  if (field == fieldTitle || field == fieldAuthor) {
+    const StageHeaderFields header = DecodeStageHeader(editor.theme.image.data());
+    return ShiftJisToUtf8(field == fieldTitle ? header.title : header.author);
+  }
+  const auto& lines = editor.theme.comments[static_cast<std::size_t>(editor.stage)];
+  const auto k = static_cast<std::size_t>(field - fieldComment1);
+  return k < lines.size() ? lines[k] : std::string();
+}
+
+bool SetEditorFieldText(std::int32_t field, const std::string& utf8) {
+  if (field < 0 || field >= kTextFieldCount) return false;
+  std::string shiftJis;
+  if (!Utf8ToShiftJis(utf8, shiftJis)) return false;
+  if (field == fieldTitle || field == fieldAuthor) {
+    if (shiftJis.size() > kStageTextSize) return false;
+    const std::size_t offset = field == fieldTitle ? kStageTitleOffset : kStageAuthorOffset;
+    std::fill_n(editor.theme.image.begin() + static_cast<std::ptrdiff_t>(offset), kStageTextSize,
+                0);
+    std::copy(shiftJis.begin(), shiftJis.end(),
+              editor.theme.image.begin() + static_cast<std::ptrdiff_t>(offset));
+  } else {
+    if (ShiftJisLength(utf8) > kCommentMaxBytes) return false;
+    auto& lines = editor.theme.comments[static_cast<std::size_t>(editor.stage)];
+    const auto k = static_cast<std::size_t>(field - fieldComment1);
+    if (lines.size() <= k) lines.resize(k + 1);
+    lines[k] = utf8;
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  }
+  editor.dirty = true;
+  return true;
+}
+
+void EditorOpenTextPanel() {
+  EndDrag();
+  editor.dialog = dialogText;
+  input.textEntry = true;
+  platform::Current().SetTextInput(true);
+}
+
+void EditorCloseTextPanel() {
+  editor.dialog = dialogNone;
+  input.textEntry = false;
+  platform::Current().SetTextInput(false);
+  ResetSceneInput();
+}
+
 std::string EditorStateText() {
   if (!editor.open) return {};
-  return "editorStage=" + std::to_string(editor.stage + 1) + "\neditorDirty=" +
-         (editor.dirty ? "1" : "0") + "\neditorMessage=" + editor.message + "\n";
+  const StageHeaderFields header = DecodeStageHeader(editor.theme.image.data());
+  std::string text = "editorStage=" + std::to_string(editor.stage + 1) +
+                     "\neditorDirty=" + (editor.dirty ? "1" : "0") +
+                     "\neditorMessage=" + editor.message +
+                     "\neditorTitle=" + ShiftJisToUtf8(header.title) +
+                     "\neditorAuthor=" + ShiftJisToUtf8(header.author) + "\n";
+  const auto& lines = editor.theme.comments[static_cast<std::size_t>(editor.stage)];
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    text += "editorComment" + std::to_string(k + 1) + "=" + lines[k] + "\n";
+  }
+  return text;
 }
 
 void EditorStepStage(std::int32_t step) {

@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "data/theme_source.h"
 #include "editor/stage_edit.h"
 #include "platform/platform.h"
 
-enum EditorDialog : std::int32_t { dialogNone = 0, dialogLeave = 1 };
+enum EditorDialog : std::int32_t { dialogNone = 0, dialogLeave = 1, dialogText = 2 };
+
+// The texts the text panel edits: the theme's title and author, the stage's comment lines.
+enum TextField : std::int32_t { fieldTitle = 0, fieldAuthor = 1, fieldComment1 = 2 };
+constexpr std::int32_t kTextFieldCount = 7;  // title, author, five comment lines
 
 struct EditorState {
   bool open = false;
@@ -32,6 +37,7 @@ struct EditorState {
   StageCells clipboard{};
   bool hasClipboard = false;
   EditorDialog dialog = dialogNone;
+  std::int32_t textField = fieldTitle;
   std::string message;  // ASCII, shown under the field
   std::int32_t messageTimer = 0;
   std::int32_t markColumn = -1;  // a cell the message names, blinking
@@ -50,6 +56,15 @@ bool OpenEditor(const std::string& name, std::string& error);
 void SceneEditor();
 // Keys of the editor scene (set as the scene key handler while the editor is open).
 void EditorKeyDown(platform::Key key, std::uint8_t modifiers);
+// Typed text for the text panel.
+void EditorText(std::string_view utf8);
+// The text of a field (UTF-8), and its change; false (nothing changed) when the text does not fit
+// (17 Shift-JIS bytes for the title and author, the pause panel's width for a comment line) or
+// has characters Shift-JIS cannot hold.
+std::string EditorFieldText(std::int32_t field);
+bool SetEditorFieldText(std::int32_t field, const std::string& utf8);
+void EditorOpenTextPanel();
+void EditorCloseTextPanel();
 // After each scene of a test play: back to the editor when the play ends or pauses.
 void WatchEditorTestPlay();
 

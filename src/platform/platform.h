@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -83,6 +84,8 @@ class EventSink {
   virtual void OnActivate() = 0;
   virtual void OnDeactivate() = 0;
   virtual void OnQuit() = 0;
+  // Text typed while text input is on (committed input-method text included), UTF-8.
+  virtual void OnText(std::string_view utf8) { (void)utf8; }
 };
 
 // A decoded picture, 32-bit 0xAARRGGBB pixels, rows top-down.
@@ -138,6 +141,8 @@ class Platform {
 
   // ---- cursor ----
   virtual void ShowSystemCursor(bool visible) = 0;
+  // Typed text (and the system's input method) on or off; off unless a screen asks for it.
+  virtual void SetTextInput(bool on) { (void)on; }
   // confine: keep the pointer inside screenRect (screen pixels) and read relative motion;
   // otherwise free it.
   virtual void ConfineCursor(bool confine, const Rect& screenRect) = 0;

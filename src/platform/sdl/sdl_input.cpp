@@ -142,9 +142,19 @@ void FillKeyTable(std::array<Key, SDL_NUM_SCANCODES>& keyOfScancode) {
   for (const auto& [key, scancode] : kKeyScancodes) keyOfScancode[scancode] = key;
 }
 
+void SdlPlatform::SetTextInput(bool on) {
+  state_->textInputSettled = true;
+  if (on) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
 void SdlPlatform::ProcessMessages(EventSink& sink) {
   State& s = *state_;
   if (!s.videoInit) return;
+  if (!s.textInputSettled) SetTextInput(false);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     switch (event.type) {
@@ -191,6 +201,9 @@ void SdlPlatform::ProcessMessages(EventSink& sink) {
           default:
             break;
         }
+        break;
+      case SDL_TEXTINPUT:
+        if (SDL_IsTextInputActive() == SDL_TRUE) sink.OnText(event.text.text);
         break;
       case SDL_QUIT:  // closing the only window also ends here
         sink.OnQuit();

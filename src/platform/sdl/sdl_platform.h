@@ -38,6 +38,7 @@ class SdlPlatform final : public Platform {
   void Flip() override;
 
   void ShowSystemCursor(bool visible) override;
+  void SetTextInput(bool on) override;
   void ConfineCursor(bool confine, const Rect& screenRect) override;
   void ShowWarning(const std::string& caption, const std::string& text) override;
 

@@ -80,6 +80,9 @@ struct SdlPlatform::State {
   std::int32_t wheelSum = 0;
 
   std::array<Key, SDL_NUM_SCANCODES> keyOfScancode{};
+  // SDL starts with text input on; the game turns it off until a screen asks for typed text, so
+  // no input method stands between the keys and the game.
+  bool textInputSettled = false;
 
   bool audioInit = false;
   bool audioOpen = false;

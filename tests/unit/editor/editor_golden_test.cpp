@@ -1,0 +1,99 @@
+// The stage editor as the player sees it, rendered headless from the generated sheets and compared
+// byte for byte with tests/golden/editor.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/app.h"
+#include "core/events.h"
+#include "data/themes.h"
+#include "editor/editor.h"
+#include "render/bitmap_file.h"
+#include "render/draw.h"
+#include "render/screenshot_file.h"
+#include "render/sheets.h"
+#include "render/surface.h"
+#include "unit/ui/ui_fixture.h"
+
+namespace {
+
+class EditorGoldenTest : public ui_test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ResetThemes();
+    ResetEditor();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("pelmarix_editor_golden_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_ / "stage");
+    app.appDir = dir_.string() + "/";
+  }
+  void TearDown() override {
+    sceneKeyHandler = nullptr;
+    sceneTextHandler = nullptr;
+    ResetEditor();
+    DestroySurfaces();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+    UiTest::TearDown();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
+  const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
+  if (!std::filesystem::exists(dataDir + "150font.bmp") ||
+      !std::filesystem::exists(dataDir + "150block.bmp")) {
+    GTEST_SKIP() << "the generated sheets are not in " << dataDir;
+  }
+  CreateSurfaces(settings.wallpaperType);
+  ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
+  ASSERT_TRUE(LoadOtherSheets(dataDir));
+
+  std::string error;
+  ASSERT_TRUE(OpenEditor("golden", error)) << error;
+  // One of each shape and a few kinds: soft, multi-hit (with its count), hard, steel, a bomb.
+  StageImage& image = editor.theme.image;
+  for (std::int32_t c = 2; c < 22; ++c)
+    PlaceBlock(image, 0, c, 3, {0, static_cast<std::int8_t>(c % 10), placeSingle});
+  PlaceBlock(image, 0, 4, 6, {3, 1, placeTall});
+  PlaceBlock(image, 0, 8, 6, {5, 2, placeWide});
+  PlaceBlock(image, 0, 12, 6, {9, 0, placeSingle});
+  PlaceBlock(image, 0, 14, 6, {9, 7, placeSingle});
+  PlaceBlock(image, 0, 16, 6, {7, 0, placeSingle});
+  editor.gridStale = true;
+  editor.palette = 35;
+  editor.shape = placeWide;
+  widgets.pointerX = 100;
+  widgets.pointerY = 90;
+  for (std::int32_t frame = 0; frame < 12; ++frame) {
+    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
+    SceneEditor();
+    WrapAdd(app.frameTick32, 1, 32, 0);
+  }
+  EXPECT_EQ(app.sceneId, scEditor);
+
+  const std::string fixture = std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/editor.bmp";
+  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WriteScreenshotBmp(fixture, frameSurface.View()));
+  }
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(ReadWholeFile(fixture, expected)) << "missing fixture " << fixture;
+  const std::vector<std::uint8_t> actual = EncodeScreenshotBmp(frameSurface.View());
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      const std::size_t pixel = i < 54 ? 0 : (i - 54) / 3;
+      FAIL() << "frame differs from " << fixture << " at byte " << i << " (about frame pixel "
+             << pixel % 640 << ", " << 479 - pixel / 640 << ")";
+    }
+  }
+}
+
+}  // namespace
