@@ -26,6 +26,7 @@ const char* CommandLineHelp() {
          "  --replay FILE         play a recording back; fails at the first frame that differs\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
          "  --autoplay            the computer plays (for recording test games)\n"
+         "  --version             print the version and exit\n"
          "  --help                show this text\n";
 }
 
@@ -43,6 +44,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     std::string v;
     if (a == "--help" || a == "-h") {
       out.help = true;
+    } else if (a == "--version") {
+      out.version = true;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--autoplay") {
