@@ -21,6 +21,10 @@ out="$root/build-package"
 src="$out/pelmarix-$version"
 rm -rf "$src"
 mkdir -p "$src"
+# lintian leaves scratch files in the temporary folder; keep them here, and remove them.
+export TMPDIR="$out/tmp"
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR" "$src"' EXIT
 # The sources as they are in the working tree, without build folders.
 if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   (cd "$root" && git ls-files -z --cached --others --exclude-standard |
@@ -38,5 +42,4 @@ arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb="$out/pelmarix_${packaged}_${arch}.deb"
 echo "lintian:"
 lintian --fail-on error --info "$deb"
-rm -rf "$src"
 echo "Built $deb in $((SECONDS - start)) s"
