@@ -26,7 +26,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/${PELMARIX_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${PELMARIX_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+install(DIRECTORY ${PELMARIX_ICON_DIR}/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
 
 foreach(page pelmarix pelmarix-themepack)
   configure_file(${CMAKE_SOURCE_DIR}/dist/${page}.6.in ${CMAKE_BINARY_DIR}/dist/${page}.6 @ONLY)

@@ -23,11 +23,11 @@
 #ifndef ASSETGEN_FONT_MONO
 #define ASSETGEN_FONT_MONO "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf"
 #endif
-#ifndef ASSETGEN_ICON_NAME
-#define ASSETGEN_ICON_NAME "org.pelmarix.Pelmarix"
-#endif
 #ifndef ASSETGEN_FONT_SANS
 #define ASSETGEN_FONT_SANS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+#ifndef ASSETGEN_ICON_NAME
+#define ASSETGEN_ICON_NAME "org.pelmarix.Pelmarix"
 #endif
 
 namespace {
