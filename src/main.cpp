@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/settings.h"
+#include "version.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
   }
   if (cl.help) {
     std::fputs(CommandLineHelp(), stdout);
+    return 0;
+  }
+  if (cl.version) {
+    std::puts("pelmarix " PELMARIX_VERSION);
     return 0;
   }
 

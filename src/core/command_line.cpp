@@ -28,6 +28,7 @@ const char* CommandLineHelp() {
          "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
          "                        name starts a new theme)\n"
          "  --autoplay            the computer plays (for recording test games)\n"
+         "  --version             print the version and exit\n"
          "  --help                show this text\n";
 }
 
@@ -45,6 +46,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     std::string v;
     if (a == "--help" || a == "-h") {
       out.help = true;
+    } else if (a == "--version") {
+      out.version = true;
     } else if (a == "--headless") {
       out.headless = true;
     } else if (a == "--autoplay") {

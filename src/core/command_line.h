@@ -11,6 +11,7 @@ struct CommandLine {
   bool headless = false;
   bool window = false;
   bool help = false;
+  bool version = false;
   bool autoplay = false;
   bool hasSeed = false;
   std::uint32_t seed = 0;

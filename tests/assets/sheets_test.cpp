@@ -112,8 +112,8 @@ TEST(SheetFiles, AreBottomUp24BitBitmapsOfTheSheetSizes) {
 }
 
 TEST(SheetFiles, GeneratorGivesTheSameBytesEveryRun) {
-  const char* names[] = {"150font.bmp", "150block.bmp", "150gauge.bmp", "150eff.bmp",
-                         "150hfont2.bmp"};
+  const char* names[] = {"150font.bmp", "150block.bmp",  "150gauge.bmp",
+                         "150eff.bmp",  "150hfont2.bmp", "icon.png"};
   std::string dirs[2];
   for (std::string& dir : dirs) {
     std::string pattern = (std::filesystem::temp_directory_path() / "sheets-XXXXXX").string();

@@ -8,6 +8,19 @@
 
 namespace artgen {
 
+Rgb PaddleColumn(std::int32_t j) {
+  static constexpr Rgb kRows[8] = {{14, 16, 30},    {240, 246, 255}, {196, 208, 228},
+                                   {150, 166, 196}, {70, 150, 255},  {108, 122, 156},
+                                   {64, 74, 102},   {14, 16, 30}};
+  return kRows[std::clamp(j, 0, 7)];
+}
+
+Rgb PaddleCapColumn(std::int32_t j) {
+  static constexpr Rgb kCap[8] = {{0, 0, 0},     {255, 220, 200}, {255, 120, 90}, {236, 50, 40},
+                                  {200, 30, 30}, {160, 20, 24},   {100, 10, 16},  {0, 0, 0}};
+  return kCap[std::clamp(j, 0, 7)];
+}
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -88,14 +101,6 @@ void PaddleGun(Canvas& c, std::int32_t f) {
   c.Set(4, y0, tip);
 }
 
-// Paddle row: chrome body with red energy caps at both ends.
-Rgb PaddleColumn(std::int32_t j) {
-  static constexpr Rgb kRows[8] = {{14, 16, 30},    {240, 246, 255}, {196, 208, 228},
-                                   {150, 166, 196}, {70, 150, 255},  {108, 122, 156},
-                                   {64, 74, 102},   {14, 16, 30}};
-  return kRows[j];
-}
-
 void PaddlePieces(Canvas& c) {
   const std::int32_t x0 = 32, y0 = 64;
   // Row 0: the paddle itself.
@@ -109,12 +114,7 @@ void PaddlePieces(Canvas& c) {
           // Rounded end: cut the corners, and a red cap on the outer 6 columns.
           const double depth = RoundDepth(piece == 0 ? x : x + 16, j, 32, 8, 4.0);
           if (depth < 0.0) continue;
-          if (fromEnd < 6 && j > 0 && j < 7) {
-            static constexpr Rgb kCap[8] = {{0, 0, 0},     {255, 220, 200}, {255, 120, 90},
-                                            {236, 50, 40}, {200, 30, 30},   {160, 20, 24},
-                                            {100, 10, 16}, {0, 0, 0}};
-            p = kCap[j];
-          }
+          if (fromEnd < 6 && j > 0 && j < 7) p = PaddleCapColumn(j);
           if (depth < 1.0) p = PaddleColumn(0);
           if (fromEnd == 6 && j > 0 && j < 7) p = Rgb{30, 30, 44};
         }

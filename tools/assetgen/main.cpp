@@ -1,15 +1,19 @@
 // assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE] [--sheets-only]
+//          [--icons DIR]
 //
-// Paints the five sprite sheets into OUT_GAME_DIR/data, renders the sound effects there, writes
-// the music into OUT_GAME_DIR/music and the wallpapers into OUT_GAME_DIR/wall (the sounds, music
-// and wallpapers are left out with --sheets-only). The same sources always give the same bytes.
+// Paints the five sprite sheets and the window icon (icon.png) into OUT_GAME_DIR/data, renders
+// the sound effects there, writes the music into OUT_GAME_DIR/music and the wallpapers into
+// OUT_GAME_DIR/wall (the sounds, music and wallpapers are left out with --sheets-only). --icons
+// writes the desktop icons as DIR/NxN/apps/ICON_NAME.png. The same sources always give the same
+// bytes.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "icon.h"
+#include "png_file.h"
 #include "sheets.h"
-
 #include "sound/sound_assets.h"
 #include "wallpapers/wallpapers.h"
 
@@ -21,6 +25,9 @@
 #endif
 #ifndef ASSETGEN_FONT_SANS
 #define ASSETGEN_FONT_SANS "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+#ifndef ASSETGEN_ICON_NAME
+#define ASSETGEN_ICON_NAME "org.pelmarix.Pelmarix"
 #endif
 
 namespace {
@@ -34,6 +41,17 @@ bool WriteSheet(const std::string& dataDir, const char* name, const artgen::Canv
   return true;
 }
 
+bool WriteIcon(const std::string& path, std::int32_t size) {
+  const std::vector<std::uint8_t> png = artgen::EncodePng(size, size, artgen::PaintIcon(size));
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  if (png.empty() || !artgen::WriteFileAtomically(path, png)) {
+    std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,13 +59,19 @@ int main(int argc, char** argv) {
   std::string artDir = ASSETGEN_ART_DIR;
   std::string monoPath = ASSETGEN_FONT_MONO;
   std::string sansPath = ASSETGEN_FONT_SANS;
+  std::string iconDir;
   bool sheetsOnly = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--sheets-only") {
       sheetsOnly = true;
-    } else if ((arg == "--art" || arg == "--font-mono" || arg == "--font-sans") && i + 1 < argc) {
-      std::string& target = arg == "--art" ? artDir : arg == "--font-mono" ? monoPath : sansPath;
+    } else if ((arg == "--art" || arg == "--font-mono" || arg == "--font-sans" ||
+                arg == "--icons") &&
+               i + 1 < argc) {
+      std::string& target = arg == "--art"         ? artDir
+                            : arg == "--font-mono" ? monoPath
+                            : arg == "--font-sans" ? sansPath
+                                                   : iconDir;
       target = argv[++i];
     } else if (gameDir.empty() && !arg.starts_with("--")) {
       gameDir = arg;
@@ -59,7 +83,7 @@ int main(int argc, char** argv) {
   if (gameDir.empty()) {
     std::fprintf(stderr,
                  "usage: assetgen OUT_GAME_DIR [--art DIR] [--font-mono FILE] [--font-sans FILE] "
-                 "[--sheets-only]\n");
+                 "[--sheets-only] [--icons DIR]\n");
     return 2;
   }
   if (!gameDir.ends_with('/')) gameDir += '/';
@@ -89,6 +113,12 @@ int main(int argc, char** argv) {
   ok = WriteSheet(dataDir, "150gauge.bmp", artgen::PaintGaugeSheet(art, fonts)) && ok;
   ok = WriteSheet(dataDir, "150eff.bmp", artgen::PaintEffectSheet(art, fonts)) && ok;
   ok = WriteSheet(dataDir, "150hfont2.bmp", artgen::PaintHfontSheet(art, fonts)) && ok;
+  ok = WriteIcon(dataDir + "icon.png", artgen::kWindowIconSize) && ok;
+  for (std::int32_t size : artgen::kIconSizes) {
+    if (iconDir.empty()) break;
+    const std::string sizeDir = std::to_string(size) + "x" + std::to_string(size);
+    ok = WriteIcon(iconDir + "/" + sizeDir + "/apps/" ASSETGEN_ICON_NAME ".png", size) && ok;
+  }
   if (!sheetsOnly) {
     if (GenerateSoundAssets(dataDir, musicDir) != 0) {
       std::fprintf(stderr, "assetgen: sound generation failed\n");

@@ -46,4 +46,8 @@ Canvas PaintHfontSheet(const ArtSources& art, const Fonts& fonts);
 // seven balls, beam, gauge bonus.
 Rgb ItemColor(std::int32_t item);
 
+// The paddle's eight rows from top to bottom: a chrome body, and the red energy caps of its ends.
+Rgb PaddleColumn(std::int32_t j);
+Rgb PaddleCapColumn(std::int32_t j);
+
 }  // namespace artgen

@@ -25,12 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The name it was started by: an installed game has it as pelmarix-themepack.
+std::string toolName = "themepack";
+
 int Usage() {
-  std::cerr << "usage: themepack pack [--strict] SRC OUT.bt2\n"
-               "       themepack unpack IN.bt2 DIR\n"
-               "       themepack extract ARCHIVE MEMBER OUT\n"
-               "       themepack list ARCHIVE\n"
-               "       themepack check SRC|ARCHIVE\n";
+  std::cerr << "usage: " << toolName << " pack [--strict] SRC OUT.bt2\n"
+            << "       " << toolName << " unpack IN.bt2 DIR\n"
+            << "       " << toolName << " extract ARCHIVE MEMBER OUT\n"
+            << "       " << toolName << " list ARCHIVE\n"
+            << "       " << toolName << " check SRC|ARCHIVE\n";
   return 2;
 }
 
@@ -44,7 +47,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 bool WriteOut(const std::string& path, std::string_view bytes) {
   std::string error;
   if (WriteFileSafely(path, bytes, error)) return true;
-  std::cerr << "themepack: " << error << "\n";
+  std::cerr << toolName << ": " << error << "\n";
   return false;
 }
 
@@ -56,7 +59,7 @@ bool LoadSource(const std::string& src, ThemeSource& theme) {
   const std::string path = SourcePath(src);
   std::string text;
   if (!ReadWholeFile(path, text)) {
-    std::cerr << "themepack: cannot read " << path << "\n";
+    std::cerr << toolName << ": cannot read " << path << "\n";
     return false;
   }
   std::vector<std::string> errors;
@@ -103,7 +106,7 @@ int Pack(std::vector<std::string> args) {
   // The game reads it back the same way, or the archive is not written.
   if (ExtractFromMemory(archive, kStageMemberName) !=
       std::vector<std::uint8_t>(theme.image.begin(), theme.image.end())) {
-    std::cerr << "themepack: the packed member does not read back the same\n";
+    std::cerr << toolName << ": the packed member does not read back the same\n";
     return 1;
   }
   const std::string out = args[1];
@@ -142,7 +145,7 @@ int List(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   std::string bytes;
   if (!ReadWholeFile(args[0], bytes)) {
-    std::cerr << "themepack: cannot read " << args[0] << "\n";
+    std::cerr << toolName << ": cannot read " << args[0] << "\n";
     return 1;
   }
   const std::span<const std::uint8_t> archive(reinterpret_cast<const std::uint8_t*>(bytes.data()),
@@ -190,6 +193,7 @@ int Check(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 0 && argv[0][0] != '\0') toolName = fs::path(argv[0]).filename().string();
   if (argc < 2) return Usage();
   const std::string command = argv[1];
   const std::vector<std::string> args(argv + 2, argv + argc);

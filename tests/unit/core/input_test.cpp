@@ -81,10 +81,10 @@ TEST(KeyNames, ScriptNamesRoundTrip) {
 TEST(CommandLine, ReadsEveryOption) {
   CommandLine cl;
   std::string error;
-  ASSERT_TRUE(ParseCommandLine({"--headless", "--window", "--seed", "42", "--frames", "90",
-                                "--dump-frame", "12:/tmp/a.bmp", "--dump-frame", "3:b.bmp",
-                                "--dump-state", "s.txt", "--play", "2424v06:16"},
-                               cl, error))
+  ASSERT_TRUE(ParseCommandLine(
+      {"--headless", "--window", "--seed", "42", "--frames", "90", "--dump-frame", "12:/tmp/a.bmp",
+       "--dump-frame", "3:b.bmp", "--dump-state", "s.txt", "--play", "2424v06:16", "--version"},
+      cl, error))
       << error;
   EXPECT_TRUE(cl.headless);
   EXPECT_TRUE(cl.window);
@@ -95,6 +95,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(cl.run.frameDumps[0].path, "/tmp/a.bmp");
   EXPECT_EQ(cl.playTheme, "2424v06");
   EXPECT_EQ(cl.playStage, 16);
+  EXPECT_TRUE(cl.version);
 }
 
 TEST(CommandLine, RefusesBadValues) {
