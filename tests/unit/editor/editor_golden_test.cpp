@@ -1,7 +1,6 @@
 // The stage editor as the player sees it, rendered headless from the generated sheets and compared
 // byte for byte with tests/golden/editor.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "render/screenshot_file.h"
 #include "render/sheets.h"
 #include "render/surface.h"
+#include "unit/golden_frame.h"
 #include "unit/ui/ui_fixture.h"
 
 namespace {
@@ -78,22 +78,7 @@ TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
   }
   EXPECT_EQ(app.sceneId, scEditor);
 
-  const std::string fixture = std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/editor.bmp";
-  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WriteScreenshotBmp(fixture, frameSurface.View()));
-  }
-  std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(ReadWholeFile(fixture, expected)) << "missing fixture " << fixture;
-  const std::vector<std::uint8_t> actual = EncodeScreenshotBmp(frameSurface.View());
-  ASSERT_EQ(actual.size(), expected.size());
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      const std::size_t pixel = i < 54 ? 0 : (i - 54) / 3;
-      FAIL() << "frame differs from " << fixture << " at byte " << i << " (about frame pixel "
-             << pixel % 640 << ", " << 479 - pixel / 640 << ")";
-    }
-  }
+  golden::ExpectFrameMatches("editor.bmp");
 }
 
 }  // namespace

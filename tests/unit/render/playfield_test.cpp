@@ -14,6 +14,7 @@
 #include "render/screenshot_file.h"
 #include "render/sprite_tables.h"
 #include "render/text.h"
+#include "unit/golden_frame.h"
 
 namespace {
 
@@ -310,7 +311,6 @@ TEST_F(PlayfieldDrawTest, PanelGameModeBlocks) {
 // ---- golden frames with the real sprite sheets ----
 
 const std::string kGameData = std::string(PELMARIX_GAME_DIR) + "/data/";
-const std::string kGoldenDir = std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/";
 
 struct QualityMix {
   const char* name;
@@ -426,20 +426,7 @@ TEST_P(PlayfieldGoldenTest, PlayFrameMatchesTheFixture) {
   SetUpScene();
   SeedRandom(2024);
   DrawPlayFrame();
-  const std::vector<std::uint8_t> got = EncodeScreenshotBmp(frameSurface.View());
-  const std::string path = kGoldenDir + "play_" + q.name + ".bmp";
-  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(WriteScreenshotBmp(path, frameSurface.View())) << path;
-    return;
-  }
-  std::vector<std::uint8_t> want;
-  ASSERT_TRUE(ReadWholeFile(path, want))
-      << "missing fixture " << path << " (PELMARIX_UPDATE_GOLDEN=1 writes it)";
-  ASSERT_EQ(got.size(), want.size());
-  std::size_t firstDiff = 0;
-  while (firstDiff < got.size() && got[firstDiff] == want[firstDiff]) ++firstDiff;
-  EXPECT_EQ(firstDiff, got.size()) << "first differing byte of " << path;
+  golden::ExpectFrameMatches("play_" + std::string(q.name) + ".bmp");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,44 @@
+// Golden frames: the frame surface compared byte for byte with a BMP fixture in tests/golden/.
+// PELMARIX_UPDATE_GOLDEN=1 rewrites the fixture instead.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "render/bitmap_file.h"
+#include "render/screenshot_file.h"
+#include "render/surface.h"
+
+namespace golden {
+
+inline std::string FixturePath(const std::string& name) {
+  return std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/" + name;
+}
+
+// Fails the test at the first differing byte, naming the frame pixel it falls in.
+inline void ExpectFrameMatches(const std::string& name) {
+  const std::string fixture = FixturePath(name);
+  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(WriteScreenshotBmp(fixture, frameSurface.View())) << fixture;
+    return;
+  }
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(ReadWholeFile(fixture, expected))
+      << "missing fixture " << fixture << " (PELMARIX_UPDATE_GOLDEN=1 writes it)";
+  const std::vector<std::uint8_t> actual = EncodeScreenshotBmp(frameSurface.View());
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      const std::size_t pixel = i < 54 ? 0 : (i - 54) / 3;
+      FAIL() << "frame differs from " << fixture << " at byte " << i << " (about frame pixel "
+             << pixel % 640 << ", " << 479 - pixel / 640 << ")";
+    }
+  }
+}
+
+}  // namespace golden
