@@ -10,6 +10,7 @@ packages=(
   libfontconfig-dev libfreetype-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-dejavu-core fonts-ipafont-gothic fluid-soundfont-gm
+  gettext
   xvfb xauth xdotool x11-utils
 )
 

@@ -14,6 +14,7 @@
 #include "core/safe_file.h"
 #include "core/startup.h"
 #include "core/state_text.h"
+#include "core/translation.h"
 #include "game/autoplay.h"
 #include "game/game_commands.h"
 #include "platform/headless/headless_platform.h"
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
 
   // A second copy ends at once, silently, before any window exists.
   if (!p.AcquireInstanceLock("pelmarix_160_unique_mutex")) return 0;
-  if (!p.CreateMainWindow("ぱるまり")) {
+  ChooseLanguage();
+  if (!p.CreateMainWindow(std::string(Translate("ぱるまり")))) {
     std::fprintf(stderr, "pelmarix: cannot open the game window\n");
     p.ReleaseInstanceLock();
     return 1;
