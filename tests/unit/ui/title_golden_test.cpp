@@ -2,15 +2,12 @@
 // compared byte for byte with tests/golden/title.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/app.h"
-#include "render/bitmap_file.h"
+#include "golden_frame.h"
 #include "render/draw.h"
-#include "render/screenshot_file.h"
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "ui/title_screen.h"
@@ -48,24 +45,7 @@ TEST_F(TitleGoldenTest, FrameMatchesTheFixture) {
   }
   EXPECT_EQ(app.sceneId, scTitle);
 
-  const std::string fixture = std::string(PELMARIX_SOURCE_DIR) + "/tests/golden/title.bmp";
-  const char* update = std::getenv("PELMARIX_UPDATE_GOLDEN");
-  if (update != nullptr && std::string(update) == "1") {
-    std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-    ASSERT_TRUE(WriteScreenshotBmp(fixture, frameSurface.View()));
-  }
-  std::vector<std::uint8_t> expected;
-  ASSERT_TRUE(ReadWholeFile(fixture, expected)) << "missing fixture " << fixture;
-  const std::vector<std::uint8_t> actual = EncodeScreenshotBmp(frameSurface.View());
-  ASSERT_EQ(actual.size(), expected.size());
-  // Report the first differing frame pixel rather than a wall of bytes.
-  for (std::size_t i = 0; i < actual.size(); ++i) {
-    if (actual[i] != expected[i]) {
-      const std::size_t pixel = i < 54 ? 0 : (i - 54) / 3;
-      FAIL() << "frame differs from " << fixture << " at byte " << i << " (about frame pixel "
-             << pixel % 640 << ", " << 479 - pixel / 640 << ")";
-    }
-  }
+  ui_test::ExpectFrameMatchesGolden("title.bmp");
 }
 
 }  // namespace
