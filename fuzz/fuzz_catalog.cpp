@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<CatalogEntry> entries;
   std::size_t skipped = 0;
   std::string error;
-  const bool ok = ParseMessageCatalog(std::span<const std::uint8_t>(data, size), entries, skipped,
-                                      error);
+  const bool ok =
+      ParseMessageCatalog(std::span<const std::uint8_t>(data, size), entries, skipped, error);
   if (!ok && (!entries.empty() || error.empty())) std::abort();
   if (!std::is_sorted(entries.begin(), entries.end(),
                       [](const auto& a, const auto& b) { return a.source < b.source; })) {

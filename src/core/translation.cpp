@@ -192,8 +192,7 @@ void SetGameLanguage(GameLanguage language, const std::string& appDir) {
   std::size_t skipped = 0;
   if (!ReadCatalogFile(path, bytes, error) ||
       !ParseMessageCatalog(bytes, translation.entries, skipped, error)) {
-    std::fprintf(stderr, "pelmarix: %s %s; the texts stay Japanese\n", path.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "pelmarix: %s %s; the texts stay Japanese\n", path.c_str(), error.c_str());
   } else if (skipped > 0) {
     std::fprintf(stderr, "pelmarix: %s: %zu damaged entries left in Japanese\n", path.c_str(),
                  skipped);

@@ -10,8 +10,8 @@ std::size_t CharacterLength(std::string_view text, std::size_t at) {
   const std::uint8_t lead = byte(0);
   if (lead < 0x80) return 1;
   std::size_t length;
-  std::uint8_t low = 0x80;  // bounds of the second byte, which rule out overlong forms,
-  std::uint8_t high = 0xBF; // surrogates and code points above U+10FFFF
+  std::uint8_t low = 0x80;   // bounds of the second byte, which rule out overlong forms,
+  std::uint8_t high = 0xBF;  // surrogates and code points above U+10FFFF
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {

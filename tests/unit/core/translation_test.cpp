@@ -79,12 +79,14 @@ class TranslationTest : public ::testing::Test {
     const std::filesystem::path path = CatalogPath(dir_);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // SetGameLanguage for English, returning what it wrote on standard error.
-  std::string ChooseEnglish() const {
+  std::string ChooseEnglish() const { return ChooseEnglishIn(dir_); }
+  static std::string ChooseEnglishIn(const std::string& appDir) {
     ::testing::internal::CaptureStderr();
-    SetGameLanguage(langEnglish, dir_);
+    SetGameLanguage(langEnglish, appDir);
     return ::testing::internal::GetCapturedStderr();
   }
 
@@ -208,10 +210,10 @@ TEST_F(TranslationTest, MissingOrDamagedCatalogKeepsJapaneseWithOneLine) {
 
 TEST_F(TranslationTest, BadEntriesAreLeftOutAndTheRestKept) {
   Pairs pairs = kCatalog;
-  pairs.push_back({"再開する", "Res\xFFume"});                         // not UTF-8
-  pairs.push_back({"フルスクリーン：%dx%d", "Full screen %s%n"});      // other conversions
-  pairs.push_back({"%d個", "%d%d items"});                             // one too many
-  pairs.push_back({"オプション", ""});                                 // untranslated
+  pairs.push_back({"再開する", "Res\xFFume"});                     // not UTF-8
+  pairs.push_back({"フルスクリーン：%dx%d", "Full screen %s%n"});  // other conversions
+  pairs.push_back({"%d個", "%d%d items"});                         // one too many
+  pairs.push_back({"オプション", ""});                             // untranslated
   // A plural entry: the game asks for none, so it is passed over without a word.
   pairs.push_back({std::string("項目") + '\0' + "項目たち", std::string("item") + '\0' + "items"});
   std::vector<CatalogEntry> entries;
@@ -239,11 +241,7 @@ TEST_F(TranslationTest, TheGamesEnglishCatalogReadsAndFitsTheScreen) {
   if (!std::filesystem::exists(CatalogPath(gameDir))) {
     GTEST_SKIP() << "no catalog built in " << gameDir;
   }
-  EXPECT_EQ([&] {
-    ::testing::internal::CaptureStderr();
-    SetGameLanguage(langEnglish, gameDir);
-    return ::testing::internal::GetCapturedStderr();
-  }(), "");
+  EXPECT_EQ(ChooseEnglishIn(gameDir), "");
   EXPECT_GE(translation.entries.size(), 60u);
   for (const CatalogEntry& e : translation.entries) {
     std::size_t start = 0;

@@ -36,7 +36,8 @@ class EnglishGoldenTest : public ui_test::UiTest {
     if (!fs::exists(data + "150font.bmp") || !fs::exists(CatalogPath(kGameDir))) {
       GTEST_SKIP() << "the generated sheets or the catalog are not in " << data;
     }
-    if (platform::FindFontFile(settings.chipFont).empty()) GTEST_SKIP() << "no Japanese font installed";
+    if (platform::FindFontFile(settings.chipFont).empty())
+      GTEST_SKIP() << "no Japanese font installed";
     // Only the system text needs the real backend; it opens no window for it.
     platform::SetCurrent(&sdl);
     SetGameLanguage(langEnglish, kGameDir);
@@ -77,7 +78,8 @@ TEST_F(EnglishGoldenTest, PauseWithALongEnglishComment) {
   app.appDir = dir.string() + "/";
   std::ofstream(dir / "stage" / "meadow.en.exp", std::ios::binary)
       << "# Meadow, in English\r\n[Comment1]\r\n"
-         "Stage 1 \xE2\x80\x9C" "First Light\xE2\x80\x9D\r\n"
+         "Stage 1 \xE2\x80\x9C"
+         "First Light\xE2\x80\x9D\r\n"
          "Move the paddle as the ball lands on it:\r\n"
          "a still paddle sends it straight up and\r\n"
          "a moving one sends it off at an angle.\r\n"
