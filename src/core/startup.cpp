@@ -52,6 +52,8 @@ void ProcessMessages() { ProcessWindowMessages(mainWindowEvents); }
 std::string SettingsPath() { return app.appDir + "block.ini"; }
 
 void ChooseLanguage() {
+  // Only the one key here: the window does not exist yet. The second pass of ReadSettings reads
+  // it again from the same file, so the value stays the one chosen with.
   const std::string appDir = platform::Current().ProgramDirectory();
   settings.language = ReadLanguageSetting(LoadIniFile(appDir + "block.ini"));
   SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), appDir);

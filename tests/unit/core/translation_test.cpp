@@ -1,6 +1,7 @@
 #include "core/translation.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -67,7 +68,8 @@ class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetTranslation();
-    dir_ = ::testing::TempDir() + "pelmarix_translation_" +
+    // The process id keeps parallel runs of the suite apart.
+    dir_ = ::testing::TempDir() + "pelmarix_translation_" + std::to_string(getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
     std::filesystem::remove_all(dir_);
   }

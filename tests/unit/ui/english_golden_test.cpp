@@ -3,6 +3,7 @@
 // renderer (SDL_ttf with the font fontconfig gives for ChipFont) and compared byte for byte with
 // tests/golden/. PELMARIX_UPDATE_GOLDEN=1 rewrites them.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,7 @@ TEST_F(EnglishGoldenTest, TitleHelpBalloon) {
 // Five lines as wide as the panel holds (40 cells from x 40 to the frame's inner edge at 280);
 // a sixth line is never shown.
 TEST_F(EnglishGoldenTest, PauseWithALongEnglishComment) {
-  dir = fs::temp_directory_path() / "pelmarix_english_golden";
+  dir = fs::temp_directory_path() / ("pelmarix_english_golden_" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "stage");
   app.appDir = dir.string() + "/";
