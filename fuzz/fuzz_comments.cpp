@@ -1,10 +1,11 @@
-// The stage comment rules and the Shift-JIS conversion over arbitrary file bytes; the first
-// byte picks the stage.
+// The stage comment rules, the Shift-JIS conversion and the UTF-8 cleaning of English comments
+// over arbitrary file bytes; the first byte picks the stage.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
+#include "core/utf8.h"
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 
@@ -17,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string utf8 = ShiftJisToUtf8(line);
     std::string back;
     Utf8ToShiftJis(utf8, back);
+    if (!IsValidUtf8(CleanUtf8(line))) std::abort();
   }
   return 0;
 }

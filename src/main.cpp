@@ -14,6 +14,7 @@
 #include "core/safe_file.h"
 #include "core/startup.h"
 #include "core/state_text.h"
+#include "core/translation.h"
 #include "editor/editor.h"
 #include "game/autoplay.h"
 #include "game/game_commands.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
 
   // A second copy ends at once, silently, before any window exists.
   if (!p.AcquireInstanceLock("pelmarix_160_unique_mutex")) return 0;
+  ChooseLanguage();
+  // The window title stays the game's own name in every language.
   if (!p.CreateMainWindow("ぱるまり")) {
     std::fprintf(stderr, "pelmarix: cannot open the game window\n");
     p.ReleaseInstanceLock();

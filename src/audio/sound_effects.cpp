@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/app.h"
+#include "core/translation.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -64,7 +65,8 @@ void LoadSoundEffects(const std::string& appDir) {
       // The game still starts; only this effect stays silent.
       const std::string reason =
           error.find(path) != std::string::npos ? error : path + ": " + error;
-      sound.ShowWarning("ぱるまり", "効果音ファイルを読み込めません。\n" + reason);
+      sound.ShowWarning(std::string(Translate("ぱるまり")),
+                        std::string(Translate("効果音ファイルを読み込めません。")) + "\n" + reason);
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "core/input.h"
 #include "core/input_feed.h"
+#include "core/translation.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"
@@ -72,9 +73,11 @@ bool CheckFullScreenMode(std::int32_t width, std::int32_t height) {
   if (platform::Current().IsFullScreenSizeAvailable(width, height)) return true;
   app.startupFailed = true;
   char text[160];
-  std::snprintf(text, sizeof text,
-                "フルスクリーン：%dx%d ハイカラー(16bit) モードは利用できません。", width, height);
-  platform::Current().ShowWarning("ぱるまり", text);
+  // The catalog reader keeps only translations with the same directives as their source.
+  const std::string format(
+      Translate("フルスクリーン：%dx%d ハイカラー(16bit) モードは利用できません。"));
+  std::snprintf(text, sizeof text, format.c_str(), width, height);
+  platform::Current().ShowWarning(std::string(Translate("ぱるまり")), text);
   settings.fullScreenXRes = 640;
   settings.fullScreenYRes = 480;
   return false;

@@ -13,6 +13,7 @@
 #include "core/input.h"
 #include "core/input_feed.h"
 #include "core/random.h"
+#include "core/translation.h"
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"
@@ -50,6 +51,14 @@ void ProcessMessages() { ProcessWindowMessages(mainWindowEvents); }
 
 std::string SettingsPath() { return app.appDir + "block.ini"; }
 
+void ChooseLanguage() {
+  // Only the one key here: the window does not exist yet. The second pass of ReadSettings reads
+  // it again from the same file, so the value stays the one chosen with.
+  const std::string appDir = platform::Current().ProgramDirectory();
+  settings.language = ReadLanguageSetting(LoadIniFile(appDir + "block.ini"));
+  SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), appDir);
+}
+
 void FormCreate() {
   app.awaitingFirstActivation = true;
   settings.keyboardMode = false;
@@ -63,8 +72,9 @@ void FormCreate() {
   }
   if (app.startupFailed) {
     platform::Current().ShowWarning(
-        "ぱるまり",
-        "必要なBMP、Waveファイルが見つかりません。\n圧縮ファイルの解凍に失敗している可能性があります。");
+        std::string(Translate("ぱるまり")),
+        std::string(Translate("必要なBMP、Waveファイルが見つかりません。\n"
+                              "圧縮ファイルの解凍に失敗している可能性があります。")));
   }
   platform::Current().SetMusicLoop(true);
 }

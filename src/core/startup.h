@@ -15,6 +15,9 @@ struct StartupOptions {
   std::uint32_t seed = 0;
 };
 
+// The game's language from block.ini's Language key and the locale, chosen once before the
+// window opens, so that its caption and every warning are in that language.
+void ChooseLanguage();
 void FormCreate();
 void DDDD1Init(const StartupOptions& options);
 void FormDestroy();

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/safe_file.h"
+#include "core/translation.h"
 #include "data/byte_io.h"
 #include "data/themes.h"
 #include "platform/platform.h"
@@ -23,8 +24,8 @@ constexpr std::size_t kGameRecordSize = 28;
 constexpr std::size_t kStageRecordSize = 24;
 
 const char kSaveFailedCaption[] = "Pelmarix";
-const char kSaveFailedText[] =
-    "記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。";
+constexpr std::string_view kSaveFailedText =
+    TextToTranslate("記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。");
 
 // FNV-1a over the little-endian bytes of the numbers, with a basis of our own.
 class CheckSum {
@@ -238,7 +239,7 @@ bool SaveRecords(const std::string& themeFileName) {
   std::string error;
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (WriteFileSafely(path, content, error)) return true;
-  platform::Current().ShowWarning(kSaveFailedCaption, kSaveFailedText);
+  platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
   return false;
 }
 

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "core/app.h"
+#include "core/translation.h"
+#include "core/utf8.h"
 #include "data/shift_jis.h"
 #include "data/themes.h"
 #include "game/state.h"
@@ -14,6 +16,8 @@ namespace {
 
 // A file larger than this is no comment file; it is not read.
 constexpr std::streamoff kMaxCommentFileSize = 1 << 20;
+// Editors may start a UTF-8 file with a byte order mark; it is not part of the first line.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 bool StartsWith(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
@@ -49,19 +53,33 @@ std::vector<std::string> SelectCommentLines(std::string_view fileText, std::int3
   return taken;
 }
 
+bool ReadCommentFile(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) return false;
+  const std::streamoff size = file.tellg();
+  if (size < 0 || size > kMaxCommentFileSize) return false;
+  file.seekg(0);
+  text.assign(static_cast<std::size_t>(size), '\0');
+  file.read(text.data(), size);
+  return file.gcount() == size;
+}
+
 void LoadStageComment(std::int32_t stageIndex) {
   comments.commentLines.assign(1, " ");
   if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast) return;
   const TImportFile& theme = themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-  const std::string path = app.appDir + "stage/" + ThemeName(theme.fileName) + ".exp";
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  if (!file) return;
-  const std::streamoff size = file.tellg();
-  if (size < 0 || size > kMaxCommentFileSize) return;
-  file.seekg(0);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  file.read(text.data(), size);
-  if (file.gcount() != size) return;
+  const std::string base = app.appDir + "stage/" + ThemeName(theme.fileName);
+  std::string text;
+  // English comments come from their own UTF-8 file when the theme ships one.
+  if (translation.language == langEnglish && ReadCommentFile(base + ".en.exp", text)) {
+    std::string_view body = text;
+    if (body.substr(0, kUtf8Bom.size()) == kUtf8Bom) body.remove_prefix(kUtf8Bom.size());
+    for (const std::string& line : SelectCommentLines(body, stageIndex)) {
+      comments.commentLines.push_back(CleanUtf8(line));
+    }
+    return;
+  }
+  if (!ReadCommentFile(base + ".exp", text)) return;
   for (const std::string& line : SelectCommentLines(text, stageIndex)) {
     comments.commentLines.push_back(ShiftJisToUtf8(line));
   }

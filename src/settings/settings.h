@@ -56,6 +56,7 @@ struct Settings {
   std::string chipFont = "MS Gothic";
   bool showFps = false;
   std::int32_t cursorColor = 0;
+  std::string language = "auto";  // "auto", "ja" or "en"; decides the texts at the next start
   // Game
   std::string entryName = "Pelmarix";
   std::int32_t entryCount = 0;

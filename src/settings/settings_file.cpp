@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/translation.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -32,6 +33,8 @@ constexpr std::int32_t kEntriesForReverse = 25;
 std::int32_t ReadDrawNum(const IniFile& file, std::int32_t fallback) {
   return std::clamp(ReadIniInteger(file, kGraphic, "DrawNum", fallback), kDrawNumMin, kDrawNumMax);
 }
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void ReadCustomQualityFrom(const IniFile& file) {
   const Settings defaults;
@@ -89,6 +92,15 @@ void ReadDisplaySettingsFrom(const IniFile& file) {
       ReadIniInteger(file, kGraphic, "FullScreenYRes", defaults.fullScreenYRes);
   settings.windowXRes = ReadIniInteger(file, kGraphic, "WindowXRes", defaults.windowXRes);
   settings.windowYRes = ReadIniInteger(file, kGraphic, "WindowYRes", defaults.windowYRes);
+}
+
+std::string ReadLanguageSetting(const IniFile& file) {
+  std::string value(FindIniValue(file, kOther, "Language").value_or(""));
+  std::transform(value.begin(), value.end(), value.begin(), LowerAscii);
+  for (const std::string_view known : {kLanguageJapanese, kLanguageEnglish}) {
+    if (value == known) return value;
+  }
+  return std::string(kLanguageAuto);
 }
 
 void ReadDisplaySettings(const std::string& path) { ReadDisplaySettingsFrom(LoadIniFile(path)); }
@@ -150,6 +162,7 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.chipFont = ReadIniString(file, kOther, "ChipFont", defaults.chipFont);
   s.showFps = ReadIniBool(file, kOther, "ShowFPS", defaults.showFps);
   s.cursorColor = ReadIniInteger(file, kOther, "CursorColor", defaults.cursorColor);
+  s.language = ReadLanguageSetting(file);
 
   s.entryName = ReadIniString(file, kGame, "NameEntry", defaults.entryName);
   s.entryCount = ReadIniInteger(file, kGame, "Check", defaults.entryCount);
@@ -247,6 +260,7 @@ void StoreSettings(IniFile& file) {
   WriteIniInteger(file, kOther, "CursorColor", s.cursorColor);
   WriteIniBool(file, kOther, "ShowTime", s.showTime);
   WriteIniInteger(file, kOther, "FrameRoop", s.frameInterval);
+  WriteIniString(file, kOther, "Language", s.language);
 
   // In a window its live position counts; in full screen the one remembered when it was left.
   std::int32_t left = s.windowLeft;

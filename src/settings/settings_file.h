@@ -27,6 +27,9 @@ void ReadDisplaySettingsFrom(const IniFile& file);
 void ReadSettings(const std::string& path, const std::string& appDir);
 void ReadSettingsFrom(const IniFile& file, const std::string& appDir);
 
+// Other/Language: "auto", "ja" or "en" (letters in any case); anything else reads as "auto".
+std::string ReadLanguageSetting(const IniFile& file);
+
 // The options screen's switch to Custom quality: the four derived keys again, with defaults.
 void ReadCustomQuality(const std::string& path);
 

@@ -35,7 +35,7 @@ void DrawStageComment() {
                      kCommentTop + kCommentLineStep * static_cast<std::int32_t>(k));
   }
   if (comments.commentLines.size() <= 1) {
-    DrawJapaneseText(kNoCommentText, kCommentX, kCommentTop + kCommentLineStep);
+    DrawJapaneseText(Translate(kNoCommentText), kCommentX, kCommentTop + kCommentLineStep);
   }
 }
 

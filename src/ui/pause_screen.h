@@ -5,8 +5,11 @@
 
 #include <string_view>
 
-// Shown in the comment panel when the stage has no comment.
-inline constexpr std::string_view kNoCommentText = "＜説明はありません＞";
+#include "core/translation.h"
+
+// Shown in the comment panel when the stage has no comment (the source text; it is translated
+// where it is drawn).
+inline constexpr std::string_view kNoCommentText = TextToTranslate("＜説明はありません＞");
 
 // Scene handler, called once per frame while the scene is scPause.
 void ScenePause();

@@ -6,6 +6,7 @@
 
 #include "core/app.h"
 #include "core/input.h"
+#include "core/translation.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/surface.h"
@@ -72,7 +73,7 @@ bool MenuItem(std::int32_t x, std::int32_t y, std::int32_t width, std::string_vi
   const bool inside = x <= px && px < x + width && y <= py && py < y + kItemHeight;
   if (inside) {
     DrawItemHighlight(x, y, width);
-    if (!help.empty()) DrawChipHelp(help, x, y);
+    if (!help.empty()) DrawChipHelp(Translate(help), x, y);
   }
   return inside;
 }

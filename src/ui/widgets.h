@@ -23,7 +23,8 @@ void UpdatePointer();
 // every menu scene.
 void DrawPointer();
 // True when the pointer is inside the item (one text line high); then draws the highlight and,
-// for a non-empty help text (UTF-8), the chip help.
+// for a non-empty help text, the chip help. help is the game's Japanese source text (UTF-8); the
+// balloon shows it in the chosen language (Translate).
 bool MenuItem(std::int32_t x, std::int32_t y, std::int32_t width, std::string_view help);
 // The shimmering band over an item's 8 rows.
 void DrawItemHighlight(std::int32_t x, std::int32_t y, std::int32_t width);

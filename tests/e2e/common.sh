@@ -75,6 +75,8 @@ wait_for_window() {
 }
 
 export SDL_AUDIODRIVER=dummy
+# The checks read the game's Japanese texts; a test that wants English sets Language in block.ini.
+export LANGUAGE=ja
 # Each test's game has its own runtime folder (so its single-instance lock is its own) and never
 # falls back from X11 to an invisible offscreen window.
 mkdir -p "$WORK/run"

@@ -1,5 +1,6 @@
 #include "data/stage_comments.h"
 
+#include "core/translation.h"
 #include "data/shift_jis.h"
 #include "data_fixture.h"
 #include "game/state.h"
@@ -48,9 +49,22 @@ class StageCommentTest : public DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     ResetComments();
+    ResetTranslation();
     themes.themeLast = 0;
     themes.themeIndex = 0;
     themes.themeList[0].fileName = "park.bt2";
+  }
+  void TearDown() override {
+    ResetTranslation();
+    DataFixture::TearDown();
+  }
+  void WriteText(const std::string& relative, std::string_view text) const {
+    WriteBytes(Path(relative), {text.begin(), text.end()});
+  }
+  void WriteShiftJis(const std::string& relative, std::string_view utf8) const {
+    std::string sjis;
+    ASSERT_TRUE(Utf8ToShiftJis(utf8, sjis));
+    WriteText(relative, sjis);
   }
 };
 
@@ -81,6 +95,49 @@ TEST_F(StageCommentTest, InvalidBytesDoNotStopTheLine) {
                                       0x81, '\n', 0xFF, 'b', '\n'});
   LoadStageComment(0);
   EXPECT_EQ(comments.commentLines, (Lines{" ", "a?", "?b"}));
+}
+
+// In English the theme's UTF-8 file is read when it exists, with the same section rules; the
+// Shift-JIS file serves otherwise, and Japanese never looks at the English one.
+TEST_F(StageCommentTest, EnglishCommentsComeFromTheirOwnFileWhenThereIsOne) {
+  WriteShiftJis("stage/park.exp",
+                "[Comment1]\r\n広場の噴水\r\n[Comment2]\r\n端から\r\n[Comment3]\r\n崩そう\r\n");
+  WriteText("stage/park.en.exp",
+            "\xEF\xBB\xBF# The park\r\n[Comment1]\r\nThe fountain\r\n# a remark\r\n"
+            "Caf\xC3\xA9 \xE2\x80\x9Cquotes\xE2\x80\x9D\r\nLatin-1 caf\xE9\r\n"
+            "[Comment2]\r\nFrom the edge\r\n");
+  struct Case {
+    GameLanguage language;
+    std::int32_t stageIndex;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {langJapanese, 0, {" ", "広場の噴水"}},
+      {langJapanese, 2, {" ", "崩そう"}},
+      {langEnglish,
+       0,
+       {" ", "The fountain", "Caf\xC3\xA9 \xE2\x80\x9Cquotes\xE2\x80\x9D", "Latin-1 caf?"}},
+      {langEnglish, 1, {" ", "From the edge"}},
+      // The English file decides alone: a stage it has no section for has no comment.
+      {langEnglish, 2, {" "}},
+  };
+  for (const Case& c : cases) {
+    translation.language = c.language;
+    LoadStageComment(c.stageIndex);
+    EXPECT_EQ(comments.commentLines, c.expected)
+        << (c.language == langEnglish ? "en" : "ja") << " stage " << c.stageIndex + 1;
+  }
+}
+
+TEST_F(StageCommentTest, EnglishFallsBackToTheShiftJisFile) {
+  WriteShiftJis("stage/park.exp", "[Comment1]\n広場の噴水\n");
+  translation.language = langEnglish;
+  LoadStageComment(0);
+  EXPECT_EQ(comments.commentLines, (Lines{" ", "広場の噴水"}));
+  // An English file that cannot be read counts as none.
+  std::filesystem::create_directory(Path("stage/park.en.exp"));
+  LoadStageComment(0);
+  EXPECT_EQ(comments.commentLines, (Lines{" ", "広場の噴水"}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/settings.h"
@@ -55,7 +56,7 @@ std::string DefaultFile(const std::string& appDir) {
          appDir +
          "music/2424v06\r\nMusic=0\r\nSEFormat=7\r\nMusicExt=.mid,.wma,.mp3\r\nBGMVolume=50\r\n"
          "\r\n[Other]\r\nShowFPS=0\r\nRed=0\r\nGreen=0\r\nBlue=0\r\nChipHelp=1\r\nAssist=1\r\n"
-         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\n"
+         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\nLanguage=auto\r\n"
          "\r\n[Window]\r\nX=0\r\nY=0\r\nScreenSnap=1\r\nSnapBuffer=10\r\n"
          "\r\n[Game]\r\nEasyMode=0\r\n";
 }
@@ -168,6 +169,31 @@ TEST_F(SettingsFileTest, ReadsStringsAsStoredAndSplitsMusicExtensions) {
   EXPECT_TRUE(settings.musicExtensions.empty());
 }
 
+// Language takes auto, ja or en in any case; anything else is auto, and the value read is the
+// value written back.
+TEST_F(SettingsFileTest, LanguageIsOneOfThreeValuesAndWrittenBackAsRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "auto"},
+      {"[Other]\nLanguage=en\n", "en"},
+      {"[Other]\nLanguage=ja\n", "ja"},
+      {"[other]\nlanguage = EN \n", "en"},
+      {"[Other]\nLanguage=Auto\n", "auto"},
+      {"[Other]\nLanguage=fr\n", "auto"},
+      {"[Other]\nLanguage=english\n", "auto"},
+      {"[Other]\nLanguage=\n", "auto"},
+      {"[Other]\nLanguage=en_US.UTF-8\n", "auto"},
+      {"[Other]\nLanguage=ja\n[Other]\nLanguage=en\n", "ja"},
+  };
+  for (const auto& [ini, expected] : cases) {
+    ResetSettings();
+    StartWith(ini);
+    EXPECT_EQ(settings.language, expected) << ini;
+    EXPECT_EQ(ReadLanguageSetting(ParseIniText(ini)), expected) << ini;
+    ASSERT_TRUE(SaveSettings(path));
+    EXPECT_EQ(ReadIniString(LoadIniFile(path), "Other", "Language", "missing"), expected) << ini;
+  }
+}
+
 TEST_F(SettingsFileTest, WindowPositionIsReadOnlyInWindowModeAndTakenFromTheWindow) {
   window.minLeft = -50;  // the window system keeps the window on the screen
   StartWith("[Graphic]\nWindowMode=1\n[Window]\nX=-500\nY=7\nScreenSnap=0\nSnapBuffer=-3\n");
@@ -212,7 +238,7 @@ TEST_F(SettingsFileTest, SaveRewritesOnlyItsKeysAndKeepsEverythingElse) {
                 "\n[Control]\nSlider=50\nBallSpeed=350\nFriction=75\nRefrectionType=1\n"
                 "Keyboard=0\n"
                 "\n[Other]\nShowFPS=0\nRed=0\nGreen=0\nBlue=0\nChipHelp=1\nAssist=1\n"
-                "CursorColor=0\nShowTime=0\nFrameRoop=16\n"
+                "CursorColor=0\nShowTime=0\nFrameRoop=16\nLanguage=auto\n"
                 "\n[Window]\nX=0\nY=0\nScreenSnap=1\nSnapBuffer=10\n");
 }
 

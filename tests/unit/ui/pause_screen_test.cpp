@@ -140,6 +140,18 @@ TEST_F(PauseScreenTest, CommentPanelOnlyWhileTheBallWaits) {
   }
 }
 
+TEST_F(PauseScreenTest, NoCommentTextInEnglish) {
+  translation.language = langEnglish;
+  translation.entries = {{std::string(kNoCommentText), "<No description>"}};
+  app.returnScene = scServe;
+  comments.commentLines = {" "};
+  headless.record.texts.clear();
+  Pause(319, 239, false);
+  ASSERT_EQ(headless.record.texts.size(), 4u);  // the space line and the text, each twice
+  EXPECT_EQ(headless.record.texts[3].text, "<No description>");
+  EXPECT_EQ(headless.record.texts[3].y, 2 * 158 - 2);
+}
+
 TEST_F(PauseScreenTest, EscResumesSilentlyEvenOverAnItem) {
   for (std::uint8_t back : {scPlay, scServe}) {
     SCOPED_TRACE(static_cast<int>(back));

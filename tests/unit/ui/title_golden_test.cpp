@@ -2,15 +2,11 @@
 // compared byte for byte with tests/golden/title.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "core/app.h"
-#include "render/bitmap_file.h"
 #include "render/draw.h"
-#include "render/screenshot_file.h"
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "ui/title_screen.h"

@@ -9,6 +9,7 @@
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/input.h"
+#include "core/translation.h"
 #include "game/game_mode.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
@@ -38,6 +39,7 @@ class UiTest : public ::testing::Test {
   void SetUp() override {
     platform::SetCurrent(&headless);
     settings = Settings{};
+    ResetTranslation();  // the Japanese texts, whatever the machine's locale
     ResetAppState();
     ResetInput();
     ResetWidgets();
@@ -53,7 +55,10 @@ class UiTest : public ::testing::Test {
     }
     ClearFrame();
   }
-  void TearDown() override { platform::SetCurrent(nullptr); }
+  void TearDown() override {
+    ResetTranslation();
+    platform::SetCurrent(nullptr);
+  }
   void ClearFrame() {
     std::fill(frameSurface.pixels.begin(), frameSurface.pixels.end(), kBackground);
   }

@@ -106,6 +106,23 @@ TEST_F(WidgetsTest, ChipHelpFollowsTheSetting) {
   EXPECT_NE(FramePixel(112, 112), kBackground);  // still highlighted
 }
 
+// The balloon shows the translation and is sized and placed by it, not by the Japanese.
+TEST_F(WidgetsTest, ChipHelpShowsTheChosenLanguage) {
+  translation.language = langEnglish;
+  translation.entries = {{"ヘルプ", "Help for this item"}};  // 18 cells; the Japanese takes 6
+  widgets.pointerX = 260;
+  widgets.pointerY = 113;
+  EXPECT_TRUE(MenuItem(250, 112, 40, "ヘルプ"));
+  ASSERT_EQ(headless.record.texts.size(), 2u);
+  EXPECT_EQ(headless.record.texts[1].text, "Help for this item");
+  EXPECT_EQ(headless.record.texts[1].x, 2 * (300 - 6 * 18));  // moved in from the right edge
+  // A text the catalog lacks stays Japanese, where the Japanese length puts it.
+  EXPECT_TRUE(MenuItem(250, 112, 40, "ヘルプなし"));
+  ASSERT_EQ(headless.record.texts.size(), 4u);
+  EXPECT_EQ(headless.record.texts[3].text, "ヘルプなし");
+  EXPECT_EQ(headless.record.texts[3].x, 2 * 250);
+}
+
 TEST_F(WidgetsTest, HeldButtonActsOnceThenRepeatsOnlyWhileOverTheItem) {
   app.currentFps = 60;
   input.confirmHeld = true;
