@@ -127,6 +127,115 @@ TEST_F(SoundAssets, EachEffectIsAShortCleanLevelledPcmWave) {
   }
 }
 
+std::vector<std::int16_t> ReadWaveSamples(const Bytes& b) {
+  std::vector<std::int16_t> s(b.size() < 44 ? 0 : (b.size() - 44) / 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<std::int16_t>(U16Le(b, 44 + 2 * i));
+  }
+  return s;
+}
+
+// The largest jump in a wave, in fractions of full scale, ignoring the first skipMs. A jump is a
+// step between two consecutive samples that no tone of ours can make: the generator keeps every
+// tone, noise and overtone below 16 kHz, while a step spreads evenly up to 22 kHz. So the wave is
+// high-passed at 18 kHz and the result divided by what a step of full scale leaves there: the
+// figure is the height of the step that would leave the trace found. (A plain difference of two
+// samples would not do: a bright 2 kHz square at -6 dB moves by 0.4 of full scale between samples
+// without any click.)
+double LargestJump(const std::vector<double>& wave, double skipMs) {
+  constexpr std::int32_t kHalf = 31;
+  constexpr double kCutoff = 18000.0 / 44100.0;
+  std::vector<double> highPass(2 * kHalf + 1);
+  for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+    const double sinc =
+        k == 0 ? 2.0 * kCutoff
+               : std::sin(2.0 * std::numbers::pi * kCutoff * k) / (std::numbers::pi * k);
+    const double w = static_cast<double>(k + kHalf) / (2 * kHalf);
+    const double blackman = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * w) +
+                            0.08 * std::cos(4.0 * std::numbers::pi * w);
+    highPass[static_cast<std::size_t>(k + kHalf)] = (k == 0 ? 1.0 : 0.0) - sinc * blackman;
+  }
+  auto filtered = [&](const std::vector<double>& x, std::int32_t i) {
+    double acc = 0.0;
+    for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+      const std::int32_t j = i + k;
+      if (j >= 0 && j < static_cast<std::int32_t>(x.size())) {
+        acc += highPass[static_cast<std::size_t>(k + kHalf)] * x[static_cast<std::size_t>(j)];
+      }
+    }
+    return acc;
+  };
+  std::vector<double> step(4 * kHalf, 0.0);
+  std::fill(step.begin() + 2 * kHalf, step.end(), 1.0);
+  double stepTrace = 0.0;
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(step.size()); ++i) {
+    stepTrace = std::max(stepTrace, std::fabs(filtered(step, i)));
+  }
+  double largest = 0.0;
+  const auto first = static_cast<std::int32_t>(skipMs * 44.1);
+  for (std::int32_t i = first; i < static_cast<std::int32_t>(wave.size()); ++i) {
+    largest = std::max(largest, std::fabs(filtered(wave, i)) / stepTrace);
+  }
+  return largest;
+}
+
+std::vector<double> ToUnit(const std::vector<std::int16_t>& s) {
+  std::vector<double> out(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = s[i] / 32768.0;
+  return out;
+}
+
+// The attack every effect means is its first 2 ms (the file's own fade-in); after that no effect
+// may jump by more than 0.05 of full scale, at a note change or anywhere else.
+TEST_F(SoundAssets, NoEffectJumpsOutsideItsAttack) {
+  for (const WaveCase& c : kWaves) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::int16_t> s = ReadWaveSamples(ReadAll(root / "data" / c.file));
+    ASSERT_FALSE(s.empty());
+    EXPECT_LE(LargestJump(ToUnit(s), 2.0), 0.05);
+  }
+}
+
+// The measure itself: it ignores the steep edges of a bright tone and finds the faults that
+// click: a phase reset at a note change, a note cut off without a release, a bare step.
+TEST(JumpMeasure, FindsStepsAndPassesBrightTones) {
+  auto square = [](double hz, double amp, double phaseAt50Ms, double cutAtMs) {
+    std::vector<double> w(static_cast<std::size_t>(0.1 * 44100));
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const double t = i / 44100.0;
+      if (t * 1000.0 >= cutAtMs) break;
+      const double phase = hz * t + (t >= 0.05 ? phaseAt50Ms : 0.0);
+      double v = 0.0;
+      for (std::int32_t k = 1; k * hz < 12000.0; k += 2) {
+        v += std::sin(2.0 * std::numbers::pi * k * phase) / k;
+      }
+      w[i] = amp * std::min({1.0, t / 0.002, (0.1 - t) / 0.002}) * v;  // 2 ms ramps
+    }
+    return w;
+  };
+  std::vector<double> step(2000, 0.0);
+  std::fill(step.begin() + 1000, step.end(), 0.06);
+  struct Case {
+    const char* what;
+    std::vector<double> wave;
+    double minJump;
+    double maxJump;
+  };
+  const Case cases[] = {
+      {"clean bright square", square(2093.0, 0.5, 0.0, 1000.0), 0.0, 0.01},
+      {"clean low square", square(155.0, 0.6, 0.0, 1000.0), 0.0, 0.01},
+      {"phase reset by half a cycle", square(2093.0, 0.5, 0.37, 1000.0), 0.1, 2.0},
+      {"note cut off", square(880.0, 0.5, 0.0, 70.3), 0.1, 2.0},
+      {"bare step of 0.06", step, 0.055, 0.065},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double jump = LargestJump(c.wave, 2.0);
+    EXPECT_GE(jump, c.minJump);
+    EXPECT_LE(jump, c.maxJump);
+  }
+}
+
 struct MidiSummary {
   std::uint32_t format = 0;
   std::uint32_t tracks = 0;
