@@ -104,8 +104,8 @@ void PlayChordBar(Song& song, const Chord& chord, std::uint32_t barStart, std::i
   const Meter& meter = song.meter;
   const auto voicing = Voicing(p.key, chord, p.key.tonic - 2);
   const std::uint32_t bar = BarTicks(meter);
-  ChordStyle style = p.chordStyle;
-  if (level == 0 && style != csBroken) style = csSustain;
+  // The quiet parts pick the chords gently, so they move without pushing.
+  const ChordStyle style = level == 0 ? csBroken : p.chordStyle;
   auto all = [&](std::uint32_t tick, std::int64_t length, std::int32_t v) {
     for (std::int32_t n : voicing)
       song.AddNote(song.chords, barStart + tick, length, kChordChannel, n, v);
@@ -305,8 +305,12 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
 
   const bool counterFollowsTune = p.counterStyle == ctThirds || p.counterStyle == ctEcho;
   // The counter-line fills the quiet parts, rests in the verses and joins the choruses.
+  const bool doubled = tune != nullptr && level == 3 && !counterFollowsTune;
   const bool counterPlays =
-      level >= 2 || tune == nullptr || (level == 1 && p.counterStyle == ctBells);
+      !doubled && (level >= 2 || tune == nullptr || (level == 1 && p.counterStyle == ctBells));
+  // Doubling and echoing go an octave up from a low tune, down from a high one, so the counter
+  // never shrills.
+  const std::int32_t octave = p.key.tonic + p.leadShift <= 61 ? 12 : -12;
   for (std::int32_t b = 0; b < section.bars; ++b) {
     const std::uint32_t barStart = at + static_cast<std::uint32_t>(b) * bar;
     const Chord& chord = chords[static_cast<std::size_t>(b)];
@@ -314,9 +318,10 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
     PlayChordBar(song, chord, barStart, level, velocity - 6);
     PlayBassBar(song, chord, after, barStart, level, b, velocity + 6);
     if (counterPlays && (!counterFollowsTune || tune == nullptr)) {
-      // A counter-line that follows the tune has nothing to follow here: it rings the chords.
-      PlayCounterBar(song, counterFollowsTune ? ctBells : p.counterStyle, chord, barStart,
-                     velocity - 10);
+      // Without a tune the counter-line carries the section: a moving figure, not just bells.
+      const bool carries = tune == nullptr && (counterFollowsTune || p.counterStyle == ctBells);
+      PlayCounterBar(song, carries ? ctArpeggio : p.counterStyle, chord, barStart,
+                     velocity - (tune == nullptr ? 2 : 10));
     }
     if (section.drums && p.groove != nullptr) {
       const bool last = b == section.bars - 1;
@@ -338,14 +343,14 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
       for (PhraseNote& n : lower) n.degree -= 2;
       PlayTune(song, song.counter, kCounterChannel, lower, chords, at, leadNote, velocity - 14, 0);
     } else {
-      PlayTune(song, song.counter, kCounterChannel, *tune, chords, at, leadNote + 12, velocity - 18,
-               BeatLength(meter, 0));
+      PlayTune(song, song.counter, kCounterChannel, *tune, chords, at, leadNote + octave,
+               velocity - 18, BeatLength(meter, 0));
     }
   }
-  if (tune != nullptr && level == 3 && !counterFollowsTune) {
-    // The peak: the tune doubled an octave up.
-    PlayTune(song, song.counter, kCounterChannel, *tune, chords, at, leadNote + 12, velocity - 16,
-             0);
+  if (doubled) {
+    // The peak: the tune doubled in octaves.
+    PlayTune(song, song.counter, kCounterChannel, *tune, chords, at, leadNote + octave,
+             velocity - 16, 0);
   }
 }
 
