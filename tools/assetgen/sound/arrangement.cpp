@@ -197,13 +197,18 @@ void PlayBassBar(Song& song, const Chord& chord, const Chord& next, std::uint32_
       break;
     }
     case bsWalking: {
-      // Root, two chord tones, then a half step into the next chord's root.
+      // Root, two chord tones, then a half step into the next chord's root, from the side
+      // nearer to where the line has got to.
       const std::int32_t nextRoot = RootAtOrAbove(p.key, next, 33);
       const std::int32_t third = DegreeOverChord(p.key, chord.degree + 2, chord) -
                                  DegreeToNote(p.key, chord.degree) + root;
-      const std::array<std::int32_t, 4> line{root, barIndex % 2 == 0 ? third : fifth,
-                                             barIndex % 2 == 0 ? fifth : third,
-                                             nextRoot > root ? nextRoot - 1 : nextRoot + 1};
+      const std::int32_t before = barIndex % 2 == 0 ? fifth : third;
+      const std::int32_t below = nextRoot - 1;
+      const std::int32_t above = nextRoot + 1;
+      const std::int32_t approach = std::abs(before - below) <= std::abs(before - above) ? below
+                                                                                          : above;
+      const std::array<std::int32_t, 4> line{root, barIndex % 2 == 0 ? third : fifth, before,
+                                             approach};
       for (std::int32_t b = 0; b < beats; ++b) {
         const std::int32_t pitch =
             b == beats - 1 ? line[3] : line[static_cast<std::size_t>(std::min(b, 2))];
