@@ -388,7 +388,8 @@ std::uint8_t BalancedVolume(std::uint8_t program, std::int32_t targetRms) {
   return static_cast<std::uint8_t>(std::clamp(volume + 0.5, 25.0, 127.0));
 }
 
-void SetUpChannel(MidiTrack& track, const char* name, std::uint8_t channel, std::uint8_t program,
+void SetUpChannel(MidiTrack& track, const std::string& name, std::uint8_t channel,
+                  std::uint8_t program,
                   std::int32_t targetRms, std::uint8_t pan, std::uint8_t reverb) {
   track.Name(name);
   if (channel != kDrumChannel) track.Program(0, channel, program);
@@ -444,8 +445,11 @@ Bytes RenderPiece(const Piece& piece) {
   SetUpChannel(song.counter, "Counter", kCounterChannel, piece.voices.counter, 430, 88, 60);
   SetUpChannel(song.chords, "Chords", kChordChannel, piece.voices.chords, 430, 40, 60);
   SetUpChannel(song.bass, "Bass", kBassChannel, piece.voices.bass, 1010, 64, 15);
-  SetUpChannel(song.drums, "Drums", kDrumChannel, 0, static_cast<std::int32_t>(piece.drumVolume),
-               64, 30);
+  // The drum track is named after its groove, the conductor carries the form's name.
+  conductor.Text(0, "Form: " + piece.form.name);
+  SetUpChannel(song.drums,
+               std::string("Drums: ") + (piece.groove != nullptr ? piece.groove->name : "none"),
+               kDrumChannel, 0, static_cast<std::int32_t>(piece.drumVolume), 64, 30);
 
   std::uint32_t at = 0;
   for (std::size_t i = 0; i < sections.size(); ++i) {

@@ -48,6 +48,13 @@ void MidiTrack::TimeSignature(std::uint32_t tick, std::uint8_t numerator,
   Add(tick, 0, Bytes{0xFF, 0x58, 0x04, numerator, denominatorPower, clocksPerClick, 8});
 }
 
+void MidiTrack::Text(std::uint32_t tick, const std::string& text) {
+  Bytes data{0xFF, 0x01};
+  PutVariableLength(data, static_cast<std::uint32_t>(text.size()));
+  for (char c : text) data.push_back(static_cast<std::uint8_t>(c));
+  Add(tick, 0, std::move(data));
+}
+
 void MidiTrack::Marker(std::uint32_t tick, const std::string& text) {
   Bytes data{0xFF, 0x06};
   PutVariableLength(data, static_cast<std::uint32_t>(text.size()));

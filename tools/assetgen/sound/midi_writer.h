@@ -28,6 +28,8 @@ struct MidiTrack {
                      std::uint8_t clocksPerClick = 24);
   // A marker naming the section that starts here.
   void Marker(std::uint32_t tick, const std::string& text);
+  // A free text, such as the name of the form a piece follows.
+  void Text(std::uint32_t tick, const std::string& text);
   void Program(std::uint32_t tick, std::uint8_t channel, std::uint8_t program);
   void Control(std::uint32_t tick, std::uint8_t channel, std::uint8_t controller,
                std::uint8_t value);

@@ -219,11 +219,16 @@ Bytes ComposeGameTrack(std::uint32_t seed, std::int32_t number) {
   p.key = {Cycle(c.tonics, n + round), Cycle(c.modes, n + 3 + round)};
   p.voices = {Cycle(c.leads, n + round), Cycle(c.counters, n + 1), Cycle(c.chords, n + 2 + round),
               Cycle(c.basses, n + 3)};
-  p.chordStyle = Cycle(ForMeter(c.chordStyles, p.meter), n / 2 + round);
-  p.bassStyle = Cycle(ForMeter(c.bassStyles, p.meter), n / 3 + 1);
+  // The pieces in one meter take its grooves and accompaniments in turn.
+  std::int32_t inMeter = 0;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (c.meters[static_cast<std::size_t>(i)] == p.meter) ++inMeter;
+  }
+  p.chordStyle = Cycle(ForMeter(c.chordStyles, p.meter), inMeter + round);
+  p.bassStyle = Cycle(ForMeter(c.bassStyles, p.meter), inMeter / 2 + round);
   p.counterStyle = Cycle(c.counterStyles, n + 2 + round);
   const std::vector<const DrumPattern*> grooves = GroovesFor(c.kit, p.meter);
-  p.groove = grooves[static_cast<std::size_t>(n + round) % grooves.size()];
+  p.groove = grooves[static_cast<std::size_t>(inMeter + round) % grooves.size()];
   p.drumVolume = c.drumVolume;
   p.shape.density = Cycle(c.densities, n + round);
   const std::vector<Form>& forms = FormsOf(c.forms);
