@@ -214,6 +214,9 @@ void PlaceMotif(std::vector<PhraseNote>& tune, const Motif& motif, std::int32_t 
           } while (!IsChordTone(degree, chord));
         }
       }
+      // Leaps wider than a sixth fold back by an octave (a chord tone stays one).
+      if (!first && degree - before > 5 && degree - 7 >= shape.low) degree -= 7;
+      if (!first && before - degree > 5 && degree + 7 <= shape.high) degree += 7;
       first = false;
       const std::int32_t at = bar * meter.steps + n[0];
       const std::uint32_t start = StepTick(meter, at);
