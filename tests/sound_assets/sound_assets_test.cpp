@@ -54,14 +54,27 @@ class SoundAssets : public ::testing::Test {
   static void SetUpTestSuite() {
     root = FreshFolder("sounds");
     ASSERT_EQ(GenerateSoundAssets((root / "data").string(), (root / "music").string()), 0);
+    // The other themes' sets, with the seeds assetgen hands them (in its theme order).
+    themes = FreshFolder("theme_music");
+    ASSERT_EQ(GenerateGameTracks((themes / "clockwork").string(), 1), 0);
+    ASSERT_EQ(GenerateGameTracks((themes / "garden").string(), 2), 0);
   }
   static void TearDownTestSuite() {
     std::error_code error;
     fs::remove_all(root, error);
+    fs::remove_all(themes, error);
+  }
+  static fs::path GameTrack(const std::string& theme, std::int32_t n) {
+    const fs::path dir = theme == "2424v06" ? root / "music" / theme : themes / theme;
+    return dir / ("game" + std::to_string(n) + ".mid");
   }
   static fs::path root;
+  static fs::path themes;
 };
 fs::path SoundAssets::root;
+fs::path SoundAssets::themes;
+
+const char* const kThemes[] = {"2424v06", "clockwork", "garden"};
 
 struct WaveCase {
   const char* file;
@@ -127,6 +140,115 @@ TEST_F(SoundAssets, EachEffectIsAShortCleanLevelledPcmWave) {
   }
 }
 
+std::vector<std::int16_t> ReadWaveSamples(const Bytes& b) {
+  std::vector<std::int16_t> s(b.size() < 44 ? 0 : (b.size() - 44) / 2);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<std::int16_t>(U16Le(b, 44 + 2 * i));
+  }
+  return s;
+}
+
+// The largest jump in a wave, in fractions of full scale, ignoring the first skipMs. A jump is a
+// step between two consecutive samples that no tone of ours can make: the generator keeps every
+// tone, noise and overtone below 16 kHz, while a step spreads evenly up to 22 kHz. So the wave is
+// high-passed at 18 kHz and the result divided by what a step of full scale leaves there: the
+// figure is the height of the step that would leave the trace found. (A plain difference of two
+// samples would not do: a bright 2 kHz square at -6 dB moves by 0.4 of full scale between samples
+// without any click.)
+double LargestJump(const std::vector<double>& wave, double skipMs) {
+  constexpr std::int32_t kHalf = 31;
+  constexpr double kCutoff = 18000.0 / 44100.0;
+  std::vector<double> highPass(2 * kHalf + 1);
+  for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+    const double sinc =
+        k == 0 ? 2.0 * kCutoff
+               : std::sin(2.0 * std::numbers::pi * kCutoff * k) / (std::numbers::pi * k);
+    const double w = static_cast<double>(k + kHalf) / (2 * kHalf);
+    const double blackman = 0.42 - 0.5 * std::cos(2.0 * std::numbers::pi * w) +
+                            0.08 * std::cos(4.0 * std::numbers::pi * w);
+    highPass[static_cast<std::size_t>(k + kHalf)] = (k == 0 ? 1.0 : 0.0) - sinc * blackman;
+  }
+  auto filtered = [&](const std::vector<double>& x, std::int32_t i) {
+    double acc = 0.0;
+    for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+      const std::int32_t j = i + k;
+      if (j >= 0 && j < static_cast<std::int32_t>(x.size())) {
+        acc += highPass[static_cast<std::size_t>(k + kHalf)] * x[static_cast<std::size_t>(j)];
+      }
+    }
+    return acc;
+  };
+  std::vector<double> step(4 * kHalf, 0.0);
+  std::fill(step.begin() + 2 * kHalf, step.end(), 1.0);
+  double stepTrace = 0.0;
+  for (std::int32_t i = 0; i < static_cast<std::int32_t>(step.size()); ++i) {
+    stepTrace = std::max(stepTrace, std::fabs(filtered(step, i)));
+  }
+  double largest = 0.0;
+  const auto first = static_cast<std::int32_t>(skipMs * 44.1);
+  for (std::int32_t i = first; i < static_cast<std::int32_t>(wave.size()); ++i) {
+    largest = std::max(largest, std::fabs(filtered(wave, i)) / stepTrace);
+  }
+  return largest;
+}
+
+std::vector<double> ToUnit(const std::vector<std::int16_t>& s) {
+  std::vector<double> out(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) out[i] = s[i] / 32768.0;
+  return out;
+}
+
+// The attack every effect means is its first 2 ms (the file's own fade-in); after that no effect
+// may jump by more than 0.05 of full scale, at a note change or anywhere else.
+TEST_F(SoundAssets, NoEffectJumpsOutsideItsAttack) {
+  for (const WaveCase& c : kWaves) {
+    SCOPED_TRACE(c.file);
+    const std::vector<std::int16_t> s = ReadWaveSamples(ReadAll(root / "data" / c.file));
+    ASSERT_FALSE(s.empty());
+    EXPECT_LE(LargestJump(ToUnit(s), 2.0), 0.05);
+  }
+}
+
+// The measure itself: it ignores the steep edges of a bright tone and finds the faults that
+// click: a phase reset at a note change, a note cut off without a release, a bare step.
+TEST(JumpMeasure, FindsStepsAndPassesBrightTones) {
+  auto square = [](double hz, double amp, double phaseAt50Ms, double cutAtMs) {
+    std::vector<double> w(static_cast<std::size_t>(0.1 * 44100));
+    for (std::size_t i = 0; i < w.size(); ++i) {
+      const double t = i / 44100.0;
+      if (t * 1000.0 >= cutAtMs) break;
+      const double phase = hz * t + (t >= 0.05 ? phaseAt50Ms : 0.0);
+      double v = 0.0;
+      for (std::int32_t k = 1; k * hz < 12000.0; k += 2) {
+        v += std::sin(2.0 * std::numbers::pi * k * phase) / k;
+      }
+      w[i] = amp * std::min({1.0, t / 0.002, (0.1 - t) / 0.002}) * v;  // 2 ms ramps
+    }
+    return w;
+  };
+  std::vector<double> step(2000, 0.0);
+  std::fill(step.begin() + 1000, step.end(), 0.06);
+  struct Case {
+    const char* what;
+    std::vector<double> wave;
+    double minJump;
+    double maxJump;
+  };
+  const Case cases[] = {
+      {"clean bright square", square(2093.0, 0.5, 0.0, 1000.0), 0.0, 0.01},
+      {"clean low square", square(155.0, 0.6, 0.0, 1000.0), 0.0, 0.01},
+      {"phase reset by half a cycle", square(2093.0, 0.5, 0.37, 1000.0), 0.1, 2.0},
+      {"note cut off", square(880.0, 0.5, 0.0, 70.3), 0.1, 2.0},
+      {"bare step of 0.06", step, 0.055, 0.065},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double jump = LargestJump(c.wave, 2.0);
+    EXPECT_GE(jump, c.minJump);
+    EXPECT_LE(jump, c.maxJump);
+  }
+}
+
 struct MidiSummary {
   std::uint32_t format = 0;
   std::uint32_t tracks = 0;
@@ -135,7 +257,16 @@ struct MidiSummary {
   std::uint32_t firstTempo = 0;
   std::int32_t notes = 0;
   std::int32_t unmatchedNotes = 0;
+  std::uint32_t division = 0;
+  std::uint32_t lastTick = 0;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> meters;    // numerator, denominator
+  std::vector<std::pair<std::uint32_t, std::string>> markers;     // tick, section name
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> drumHits;  // tick, key on channel 10
   std::string error;
+
+  std::uint32_t BarTicks() const {
+    return meters.empty() ? 0 : division * 4 * meters.front().first / meters.front().second;
+  }
 };
 
 // Reads a format 1 file written without running status; tempo changes are taken as they come.
@@ -169,6 +300,12 @@ MidiSummary ReadMidi(const Bytes& b) {
         const std::uint8_t type = b[at++];
         const std::uint8_t length = b[at++];
         if (type == 0x51) tempoAt[tick] = (b[at] << 16) | (b[at + 1] << 8) | b[at + 2];
+        if (type == 0x58) m.meters.push_back({b[at], 1u << b[at + 1]});
+        if (type == 0x06) {
+          m.markers.push_back(
+              {tick, std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                 b.begin() + static_cast<std::ptrdiff_t>(at + length))});
+        }
         if (type == 0x2F) ended = true;
         at += length;
       } else if ((status & 0xF0) == 0xC0) {
@@ -178,6 +315,7 @@ MidiSummary ReadMidi(const Bytes& b) {
         if ((status & 0xF0) == 0x90 && b[at + 1] > 0) {
           ++sounding[key];
           ++m.notes;
+          if ((status & 0x0Fu) == 9) m.drumHits.push_back({tick, b[at]});
         } else if ((status & 0xF0) != 0xB0) {
           --sounding[key];
         }
@@ -191,6 +329,8 @@ MidiSummary ReadMidi(const Bytes& b) {
     lastTick = std::max(lastTick, tick);
   }
   if (at != b.size()) return m.error = "trailing bytes", m;
+  m.division = division;
+  m.lastTick = lastTick;
   if (tempoAt.empty()) tempoAt[0] = 500000;
   m.firstTempo = tempoAt.begin()->second;
   std::uint32_t tempo = 500000;
@@ -206,20 +346,19 @@ MidiSummary ReadMidi(const Bytes& b) {
 
 TEST_F(SoundAssets, MusicTracksAreWellFormedLoopsOfFittingLength) {
   struct Case {
-    std::string file;
+    fs::path file;
     double minSec;
     double maxSec;
   };
-  std::vector<Case> cases = {
-      {"title.mid", 40, 120}, {"select.mid", 40, 120}, {"nameentry.mid", 15, 60}};
-  for (std::int32_t n = 1; n <= 16; ++n) {
-    cases.push_back({"2424v06/game" + std::to_string(n) + ".mid", 60, 120});
+  std::vector<Case> cases = {{root / "music" / "title.mid", 40, 120},
+                             {root / "music" / "select.mid", 40, 120},
+                             {root / "music" / "nameentry.mid", 15, 60}};
+  for (const char* theme : kThemes) {
+    for (std::int32_t n = 1; n <= 16; ++n) cases.push_back({GameTrack(theme, n), 60, 120});
   }
-  std::set<std::uint32_t> tempos;
-  std::set<std::set<std::uint32_t>> instrumentSets;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    const MidiSummary m = ReadMidi(ReadAll(root / "music" / c.file));
+    SCOPED_TRACE(c.file.string());
+    const MidiSummary m = ReadMidi(ReadAll(c.file));
     ASSERT_EQ(m.error, "");
     EXPECT_EQ(m.format, 1u);
     EXPECT_GE(m.tracks, 3u);
@@ -227,14 +366,106 @@ TEST_F(SoundAssets, MusicTracksAreWellFormedLoopsOfFittingLength) {
     EXPECT_LE(m.seconds, c.maxSec);
     EXPECT_GT(m.notes, 100);
     EXPECT_EQ(m.unmatchedNotes, 0) << "a note left hanging would sound over the loop";
-    if (c.file.starts_with("2424v06/")) {
-      tempos.insert(m.firstTempo);
-      instrumentSets.insert(m.programs);
+    // One meter, and the loop restarts on a bar line.
+    ASSERT_EQ(m.meters.size(), 1u);
+    ASSERT_GT(m.BarTicks(), 0u);
+    EXPECT_EQ(m.lastTick % m.BarTicks(), 0u);
+  }
+}
+
+// What a game track is built from, read back from the file: its meter, its form (the section
+// markers with each section's length in bars), and the drum pattern of every bar with drums.
+struct TrackShape {
+  std::string meter;
+  std::string form;
+  std::set<std::string> drumBars;
+  std::set<std::int32_t> phraseLengths;
+  std::uint32_t tempo = 0;
+  std::set<std::uint32_t> programs;
+};
+
+TrackShape ShapeOf(const MidiSummary& m) {
+  TrackShape t;
+  const std::uint32_t bar = m.BarTicks();
+  t.meter = std::to_string(m.meters.front().first) + "/" + std::to_string(m.meters.front().second);
+  for (std::size_t i = 0; i < m.markers.size(); ++i) {
+    const std::uint32_t end = i + 1 < m.markers.size() ? m.markers[i + 1].first : m.lastTick;
+    EXPECT_EQ(m.markers[i].first % bar, 0u) << "section " << m.markers[i].second << " off the bar";
+    const auto bars = static_cast<std::int32_t>((end - m.markers[i].first) / bar);
+    t.form += m.markers[i].second + ":" + std::to_string(bars) + " ";
+    t.phraseLengths.insert(bars);
+  }
+  std::map<std::uint32_t, std::set<std::pair<std::uint32_t, std::uint32_t>>> bars;
+  for (const auto& [tick, key] : m.drumHits) bars[tick / bar].insert({tick % bar, key});
+  for (const auto& [index, hits] : bars) {
+    std::string pattern;
+    for (const auto& [at, key] : hits)
+      pattern += std::to_string(at) + "/" + std::to_string(key) + " ";
+    t.drumBars.insert(pattern);
+  }
+  t.tempo = m.firstTempo;
+  t.programs = m.programs;
+  return t;
+}
+
+// Each theme has a character of its own: its own forms and drum patterns, a meter of its own as
+// the one it mostly plays in; and within a theme no two pieces are the same piece.
+TEST_F(SoundAssets, EachThemeHasItsOwnFormsMetersAndDrums) {
+  struct ThemeMusic {
+    std::string theme;
+    std::set<std::string> forms;
+    std::set<std::string> drumBars;
+    std::map<std::string, std::int32_t> meters;
+    std::set<std::int32_t> phraseLengths;
+  };
+  std::vector<ThemeMusic> all;
+  for (const char* theme : kThemes) {
+    SCOPED_TRACE(theme);
+    ThemeMusic music{theme, {}, {}, {}, {}};
+    std::set<std::string> pieces;
+    std::set<std::uint32_t> tempos;
+    std::set<std::set<std::uint32_t>> instrumentSets;
+    for (std::int32_t n = 1; n <= 16; ++n) {
+      const MidiSummary m = ReadMidi(ReadAll(GameTrack(theme, n)));
+      ASSERT_EQ(m.error, "");
+      ASSERT_EQ(m.meters.size(), 1u);
+      ASSERT_FALSE(m.markers.empty());
+      const TrackShape t = ShapeOf(m);
+      music.forms.insert(t.form);
+      music.drumBars.insert(t.drumBars.begin(), t.drumBars.end());
+      ++music.meters[t.meter];
+      music.phraseLengths.insert(t.phraseLengths.begin(), t.phraseLengths.end());
+      tempos.insert(t.tempo);
+      instrumentSets.insert(t.programs);
+      std::string piece = t.meter + " " + t.form + std::to_string(t.tempo);
+      for (std::uint32_t p : t.programs) piece += " " + std::to_string(p);
+      pieces.insert(piece);
+    }
+    EXPECT_EQ(pieces.size(), 16u) << "two pieces share meter, form, tempo and instruments";
+    EXPECT_GE(music.forms.size(), 4u);
+    EXPECT_GE(music.meters.size(), 2u);
+    EXPECT_GE(tempos.size(), 12u);
+    EXPECT_GE(instrumentSets.size(), 12u);
+    EXPECT_GE(music.drumBars.size(), 16u);
+    EXPECT_GE(music.phraseLengths.size(), 2u) << "not one phrase length throughout";
+    all.push_back(music);
+  }
+  auto mainMeter = [](const ThemeMusic& t) {
+    return std::max_element(t.meters.begin(), t.meters.end(),
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
+  };
+  for (std::size_t a = 0; a < all.size(); ++a) {
+    for (std::size_t b = a + 1; b < all.size(); ++b) {
+      SCOPED_TRACE(all[a].theme + " and " + all[b].theme);
+      for (const std::string& form : all[a].forms) EXPECT_EQ(all[b].forms.count(form), 0u) << form;
+      for (const std::string& bar : all[a].drumBars) {
+        EXPECT_EQ(all[b].drumBars.count(bar), 0u) << "drum bar " << bar;
+      }
+      EXPECT_NE(mainMeter(all[a]), mainMeter(all[b]));
+      EXPECT_NE(all[a].meters, all[b].meters);
     }
   }
-  // The game tracks must not all sound alike.
-  EXPECT_GE(tempos.size(), 8u);
-  EXPECT_GE(instrumentSets.size(), 8u);
 }
 
 TEST_F(SoundAssets, SameSourcesGiveTheSameBytes) {

@@ -43,6 +43,18 @@ Tone Glide(double start, double length, double from, double to, double amp, doub
   return t;
 }
 
+// A line of notes on one oscillator: each note starts with the phase the previous one reached,
+// so the waveform runs on unbroken through the note change.
+void AddLine(std::vector<double>& buffer, std::vector<Tone> notes) {
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    if (i > 0) {
+      const Tone& before = notes[i - 1];
+      notes[i].startPhase = PhaseAfter(before, notes[i].startSec - before.startSec);
+    }
+    AddTone(buffer, notes[i]);
+  }
+}
+
 void Mix(std::vector<double>& into, const std::vector<double>& from, double gain, double startSec) {
   const std::size_t first = static_cast<std::size_t>(Samples(startSec));
   if (into.size() < first + from.size()) into.resize(first + from.size(), 0.0);
@@ -62,6 +74,7 @@ std::vector<double> NoiseBurst(double length, double fromHz, double toHz, double
     filter.Step(noise.Next(), fromHz * Exp2(octaves * t / length), damping);
     out[static_cast<std::size_t>(i)] = filter.band * Envelope(t, length, 0.001, halfLife, 0.01);
   }
+  BandLimit(out, 14000.0);
   return out;
 }
 
@@ -77,35 +90,37 @@ std::vector<double> Choice() {
 std::vector<double> Enter() {
   std::vector<double> b;
   const std::vector<double> soft = SquareHarmonics(9, 1.4);
-  AddTone(b, Note(0.000, 0.065, NoteHz(81), 0.8, 0.05, soft));  // A5
   Tone top = Note(0.055, 0.125, NoteHz(88), 1.0, 0.045, soft);  // E6
   top.releaseSec = 0.04;
-  AddTone(b, top);
-  AddTone(b, Note(0.055, 0.125, NoteHz(100), 0.25, 0.035, {1.0}));  // sparkle an octave up
+  AddLine(b, {Note(0.000, 0.065, NoteHz(81), 0.8, 0.05, soft), top});  // A5 up to E6
+  AddTone(b, Note(0.055, 0.125, NoteHz(100), 0.25, 0.035, {1.0}));     // sparkle an octave up
   return b;
 }
 
 std::vector<double> Back() {
   std::vector<double> b;
   const std::vector<double> round = TriangleHarmonics(9);
-  AddTone(b, Note(0.000, 0.060, NoteHz(88), 0.9, 0.05, round));  // E6
-  Tone low = Note(0.050, 0.110, NoteHz(81), 1.0, 0.04, round);   // A5
+  Tone low = Note(0.050, 0.110, NoteHz(81), 1.0, 0.04, round);  // A5
   low.releaseSec = 0.04;
-  AddTone(b, low);
+  AddLine(b, {Note(0.000, 0.060, NoteHz(88), 0.9, 0.05, round), low});  // E6 down to A5
   return b;
 }
 
 std::vector<double> Pause() {
   std::vector<double> b;
   const std::vector<double> bell{1.0, 0.0, 0.22, 0.0, 0.06};
+  std::vector<Tone> bodies;
+  std::vector<Tone> strikes;
   for (std::int32_t i = 0; i < 2; ++i) {
     const double start = 0.12 * i;
     const double f = NoteHz(i == 0 ? 91 : 86);  // G6 then D6
     Tone body = Note(start, 0.26, f, 1.0, 0.07, bell);
     body.releaseSec = 0.08;
-    AddTone(b, body);
-    AddTone(b, Note(start, 0.08, f * 2.76, 0.18, 0.015, {1.0}));  // bell strike
+    bodies.push_back(body);
+    strikes.push_back(Note(start, 0.08, f * 2.76, 0.18, 0.015, {1.0}));  // bell strike
   }
+  AddLine(b, bodies);
+  AddLine(b, strikes);
   return b;
 }
 
@@ -120,6 +135,7 @@ std::vector<double> Break() {
   AddTone(b, Note(0.010, 0.10, 4698.0, 0.15, 0.020, {1.0}));
   SoftClip(b, 1.4);
   LowPass(b, 7000.0);
+  BandLimit(b, 14000.0);  // the saturation's overtones stay below where a click would show
   return b;
 }
 
@@ -170,11 +186,15 @@ std::vector<double> GetItem() {
   std::vector<double> b;
   const std::vector<double> soft = SquareHarmonics(7, 1.3);
   const double notes[] = {84, 88, 91, 96};  // C6 E6 G6 C7
+  std::vector<Tone> run;
+  std::vector<Tone> octave;
   for (std::int32_t i = 0; i < 4; ++i) {
     const double length = i == 3 ? 0.20 : 0.11;
-    AddTone(b, Note(0.055 * i, length, NoteHz(notes[i]), 0.8, 0.06, soft));
-    AddTone(b, Note(0.055 * i, length, NoteHz(notes[i] + 12), 0.2, 0.04, {1.0}));
+    run.push_back(Note(0.055 * i, length, NoteHz(notes[i]), 0.8, 0.06, soft));
+    octave.push_back(Note(0.055 * i, length, NoteHz(notes[i] + 12), 0.2, 0.04, {1.0}));
   }
+  AddLine(b, run);
+  AddLine(b, octave);
   AddEcho(b, 0.09, 0.28, 2);
   return b;
 }
@@ -183,13 +203,14 @@ std::vector<double> StageClear() {
   std::vector<double> b;
   const std::vector<double> brass = SawHarmonics(12, 1.15);
   const double pickup[] = {79, 84, 88};  // G5 C6 E6
+  std::vector<Tone> line;
   for (std::int32_t i = 0; i < 3; ++i) {
     Tone t = Note(0.09 * i, 0.10, NoteHz(pickup[i]), 0.45, 0.10, brass);
     t.attackSec = 0.006;
     t.brightHalfLifeSec = 0.15;
-    AddTone(b, t);
+    line.push_back(t);
   }
-  const double chord[] = {84, 88, 91, 96};  // C6 E6 G6 C7
+  const double chord[] = {84, 88, 91, 96};  // C6 E6 G6 C7; the pickup runs on into the top
   for (std::int32_t i = 0; i < 4; ++i) {
     Tone t = Note(0.27, 1.25, NoteHz(chord[i]), i == 3 ? 0.35 : 0.3, 0.45, brass);
     t.attackSec = 0.012;
@@ -198,12 +219,19 @@ std::vector<double> StageClear() {
     t.vibratoCents = 12.0;
     t.vibratoDelaySec = 0.35;
     t.releaseSec = 0.35;
-    AddTone(b, t);
+    if (i == 3) {
+      line.push_back(t);
+    } else {
+      AddTone(b, t);
+    }
   }
+  AddLine(b, line);
   const double sparkle[] = {96, 100, 103, 108, 103, 108};  // C7 E7 G7 C8 ...
+  std::vector<Tone> sparkles;
   for (std::int32_t i = 0; i < 6; ++i) {
-    AddTone(b, Note(0.30 + 0.06 * i, 0.12, NoteHz(sparkle[i]), 0.12, 0.03, {1.0}));
+    sparkles.push_back(Note(0.30 + 0.06 * i, 0.12, NoteHz(sparkle[i]), 0.12, 0.03, {1.0}));
   }
+  AddLine(b, sparkles);
   AddEcho(b, 0.12, 0.22, 2);
   return b;
 }
@@ -224,6 +252,7 @@ std::vector<double> RedBall() {
   }
   SoftClip(b, 1.4);
   LowPass(b, 6000.0);
+  BandLimit(b, 14000.0);
   return b;
 }
 
@@ -264,10 +293,9 @@ std::vector<double> Miss() {
 std::vector<double> Coin() {
   std::vector<double> b;
   const std::vector<double> pulse = SquareHarmonics(11, 1.1);
-  AddTone(b, Note(0.0, 0.07, NoteHz(83), 0.8, 0.0, pulse));    // B5
   Tone high = Note(0.07, 0.28, NoteHz(88), 0.8, 0.08, pulse);  // E6
   high.releaseSec = 0.06;
-  AddTone(b, high);
+  AddLine(b, {Note(0.0, 0.07, NoteHz(83), 0.8, 0.0, pulse), high});  // B5 up to E6
   return b;
 }
 
@@ -276,18 +304,24 @@ std::vector<double> ExtraLife() {
   std::vector<double> timbre = SquareHarmonics(9, 1.2);
   timbre[1] = 0.25;
   const double run[] = {79, 84, 88, 91, 96};  // G5 C6 E6 G6 C7
+  std::vector<Tone> line;
   for (std::int32_t i = 0; i < 5; ++i) {
-    AddTone(b, Note(0.065 * i, 0.12, NoteHz(run[i]), 0.7, 0.06, timbre));
+    line.push_back(Note(0.065 * i, 0.12, NoteHz(run[i]), 0.7, 0.06, timbre));
   }
-  const double top[] = {96, 100};  // C7 E7
+  const double top[] = {96, 100};  // C7 E7: the run carries on into the upper one
   for (double n : top) {
     Tone t = Note(0.33, 0.45, NoteHz(n), 0.55, 0.15, timbre);
     t.vibratoHz = 6.0;
     t.vibratoCents = 15.0;
     t.vibratoDelaySec = 0.1;
     t.releaseSec = 0.12;
-    AddTone(b, t);
+    if (n == top[1]) {
+      line.push_back(t);
+    } else {
+      AddTone(b, t);
+    }
   }
+  AddLine(b, line);
   AddEcho(b, 0.10, 0.25, 1);
   return b;
 }

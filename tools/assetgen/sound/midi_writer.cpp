@@ -44,8 +44,22 @@ void MidiTrack::Tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter) 
 }
 
 void MidiTrack::TimeSignature(std::uint32_t tick, std::uint8_t numerator,
-                              std::uint8_t denominatorPower) {
-  Add(tick, 0, Bytes{0xFF, 0x58, 0x04, numerator, denominatorPower, 24, 8});
+                              std::uint8_t denominatorPower, std::uint8_t clocksPerClick) {
+  Add(tick, 0, Bytes{0xFF, 0x58, 0x04, numerator, denominatorPower, clocksPerClick, 8});
+}
+
+void MidiTrack::Text(std::uint32_t tick, const std::string& text) {
+  Bytes data{0xFF, 0x01};
+  PutVariableLength(data, static_cast<std::uint32_t>(text.size()));
+  for (char c : text) data.push_back(static_cast<std::uint8_t>(c));
+  Add(tick, 0, std::move(data));
+}
+
+void MidiTrack::Marker(std::uint32_t tick, const std::string& text) {
+  Bytes data{0xFF, 0x06};
+  PutVariableLength(data, static_cast<std::uint32_t>(text.size()));
+  for (char c : text) data.push_back(static_cast<std::uint8_t>(c));
+  Add(tick, 0, std::move(data));
 }
 
 void MidiTrack::Program(std::uint32_t tick, std::uint8_t channel, std::uint8_t program) {

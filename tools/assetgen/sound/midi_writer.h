@@ -23,7 +23,13 @@ struct MidiTrack {
 
   void Name(const std::string& text);
   void Tempo(std::uint32_t tick, std::uint32_t microsecondsPerQuarter);
-  void TimeSignature(std::uint32_t tick, std::uint8_t numerator, std::uint8_t denominatorPower);
+  // clocksPerClick: MIDI clocks (24 a quarter) between metronome clicks, i.e. one felt beat.
+  void TimeSignature(std::uint32_t tick, std::uint8_t numerator, std::uint8_t denominatorPower,
+                     std::uint8_t clocksPerClick = 24);
+  // A marker naming the section that starts here.
+  void Marker(std::uint32_t tick, const std::string& text);
+  // A free text, such as the name of the form a piece follows.
+  void Text(std::uint32_t tick, const std::string& text);
   void Program(std::uint32_t tick, std::uint8_t channel, std::uint8_t program);
   void Control(std::uint32_t tick, std::uint8_t channel, std::uint8_t controller,
                std::uint8_t value);

@@ -10,6 +10,7 @@
 // 1 when any file could not be written.
 int GenerateSoundAssets(const std::string& dataDir, const std::string& musicDir);
 
-// Writes game1.mid .. game16.mid into dir (created when missing); another seed gives another
-// set, so each theme folder can have its own. Returns 0 on success, 1 on a write failure.
+// Writes game1.mid .. game16.mid into dir (created when missing); the seed picks the set's
+// character (see ComposeGameTrack: 0 the starter theme, 1 Clockwork, 2 Flower Garden), another
+// seed gives another set. Returns 0 on success, 1 on a write failure.
 int GenerateGameTracks(const std::string& dir, std::uint32_t seed);

@@ -116,6 +116,11 @@ std::vector<double> TriangleHarmonics(std::int32_t count) {
   return h;
 }
 
+double PhaseAfter(const Tone& tone, double atSec) {
+  const double phase = tone.startPhase + Samples(atSec) * (tone.freqStart / kSampleRate);
+  return phase - std::floor(phase);
+}
+
 double Envelope(double t, double length, double attack, double halfLife, double release) {
   if (t < 0.0 || t >= length) return 0.0;
   double e = 1.0;
@@ -134,7 +139,9 @@ void AddTone(std::vector<double>& buffer, const Tone& tone) {
   const double glide = tone.glideSec > 0.0 ? tone.glideSec : tone.lengthSec;
   // Pitch as an octave offset from freqStart, so the glide is exponential.
   const double octaves = Log2(tone.freqEnd / tone.freqStart);
-  double phase = 0.0;
+  const double attack = std::max(tone.attackSec, kMinRampSec);
+  const double release = std::max(tone.releaseSec, kMinRampSec);
+  double phase = tone.startPhase - std::floor(tone.startPhase);
   for (std::int32_t i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / kSampleRate;
     double octave = octaves * std::min(1.0, t / glide);
@@ -159,8 +166,7 @@ void AddTone(std::vector<double>& buffer, const Tone& tone) {
       }
       sample += weight * SineCycles(phase * number);
     }
-    const double env =
-        Envelope(t, tone.lengthSec, tone.attackSec, tone.halfLifeSec, tone.releaseSec);
+    const double env = Envelope(t, tone.lengthSec, attack, tone.halfLifeSec, release);
     buffer[static_cast<std::size_t>(first + i)] += tone.amp * env * sample;
     phase += freq / kSampleRate;
     phase -= std::floor(phase);
@@ -194,6 +200,32 @@ void LowPass(std::vector<double>& buffer, double cutoffHz) {
   for (double& s : buffer) s = second.Step(first.Step(s, cutoffHz), cutoffHz);
 }
 
+void BandLimit(std::vector<double>& buffer, double cutoffHz) {
+  constexpr std::int32_t kHalf = 40;
+  std::vector<double> taps(2 * kHalf + 1);
+  const double fc = cutoffHz / kSampleRate;
+  double sum = 0.0;
+  for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+    const double sinc = k == 0 ? 2.0 * fc : SineCycles(fc * k) / (kPi * k);
+    const double w = static_cast<double>(k + kHalf) / (2 * kHalf);  // Blackman window
+    const double window = 0.42 - 0.5 * SineCycles(w + 0.25) + 0.08 * SineCycles(2.0 * w + 0.25);
+    taps[static_cast<std::size_t>(k + kHalf)] = sinc * window;
+    sum += sinc * window;
+  }
+  const std::vector<double> in = buffer;
+  const auto size = static_cast<std::int32_t>(in.size());
+  for (std::int32_t i = 0; i < size; ++i) {
+    double acc = 0.0;
+    for (std::int32_t k = -kHalf; k <= kHalf; ++k) {
+      const std::int32_t j = i + k;
+      if (j >= 0 && j < size) {
+        acc += taps[static_cast<std::size_t>(k + kHalf)] * in[static_cast<std::size_t>(j)];
+      }
+    }
+    buffer[static_cast<std::size_t>(i)] = acc / sum;
+  }
+}
+
 std::vector<std::int16_t> Finish(std::vector<double> buffer, double loudnessDb, double peakDb) {
   // DC blocker (about 20 Hz), then whatever mean is left is taken out.
   double previousIn = 0.0;
@@ -212,7 +244,8 @@ std::vector<std::int16_t> Finish(std::vector<double> buffer, double loudnessDb, 
     for (double& s : buffer) s -= mean;
   }
   // Short raised-cosine fades so no effect starts or stops with a click.
-  const std::size_t fadeIn = std::min(buffer.size() / 2, static_cast<std::size_t>(Samples(0.0015)));
+  const std::size_t fadeIn =
+      std::min(buffer.size() / 2, static_cast<std::size_t>(Samples(kMinRampSec)));
   const std::size_t fadeOut = std::min(buffer.size() / 2, static_cast<std::size_t>(Samples(0.006)));
   for (std::size_t i = 0; i < fadeIn; ++i) {
     const double w = 0.5 - 0.5 * SineCycles(0.25 + 0.5 * static_cast<double>(i) / fadeIn);

@@ -55,7 +55,10 @@ struct Tone {
   double freqEnd = 440.0;  // exponential glide from freqStart to freqEnd over the tone
   double glideSec = 0.0;   // 0 glides over the whole length
   double amp = 1.0;
-  double attackSec = 0.002;
+  // Oscillator phase in cycles at the first sample: a line of notes passes it on (PhaseAfter),
+  // so a note change moves the pitch without breaking the waveform.
+  double startPhase = 0.0;
+  double attackSec = 0.002;  // attack and release are never shorter than kMinRampSec
   double halfLifeSec = 0.0;  // exponential decay half-life after the attack, 0 = sustain
   double releaseSec = 0.01;  // linear fade at the end of the tone
   double vibratoHz = 0.0;
@@ -68,6 +71,9 @@ struct Tone {
   double brightHalfLifeSec = 0.0;
 };
 
+// Shortest attack and release of any tone: a quicker ramp is heard as a click.
+constexpr double kMinRampSec = 0.002;
+
 // Harmonic tables of the timbres the effects use.
 std::vector<double> SquareHarmonics(std::int32_t count, double rolloff);
 std::vector<double> SawHarmonics(std::int32_t count, double rolloff);
@@ -75,6 +81,10 @@ std::vector<double> TriangleHarmonics(std::int32_t count);
 
 // Adds the tone into the buffer (which grows as needed).
 void AddTone(std::vector<double>& buffer, const Tone& tone);
+
+// The oscillator phase (in cycles, 0 to 1) the tone has reached atSec after its start: the phase
+// the next note of the same line starts with. Exact for tones without glide and vibrato.
+double PhaseAfter(const Tone& tone, double atSec);
 
 // Envelope value at time t of a tone-like shape: linear attack, exponential decay, linear release.
 double Envelope(double t, double length, double attack, double halfLife, double release);
@@ -88,6 +98,10 @@ void SoftClip(std::vector<double>& buffer, double drive);
 
 // Two one-pole low-pass stages over the whole buffer.
 void LowPass(std::vector<double>& buffer, double cutoffHz);
+
+// Steep linear-phase low-pass (windowed sinc) with no delay: keeps noise and distortion below
+// about 16 kHz, where every generated tone already lies.
+void BandLimit(std::vector<double>& buffer, double cutoffHz);
 
 // Final shaping applied to every effect: DC removal, short fades at both ends, and a level
 // setting that aims the loudest 50 ms window at loudnessDb while keeping the peak at or below
