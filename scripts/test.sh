@@ -10,4 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELMARIX_SANITI
 cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Every test's scratch files (the scripts' mktemp folders too) stay below the build folder.
+export TMPDIR="$build/test-tmp"
+mkdir -p "$TMPDIR"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
