@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const Settings playerSettings = settings;
   if (!cl.replayPath.empty()) {
     ApplyReplaySettings(header);
-    if (header.dataHash != DataFilesHash(app.appDir)) {
+    if (header.dataHash != DataFilesHash()) {
       std::fprintf(stderr, "pelmarix: the theme files differ from those of the recording\n");
     }
   }

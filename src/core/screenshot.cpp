@@ -7,6 +7,7 @@
 
 #include "core/app.h"
 #include "core/display.h"
+#include "core/game_paths.h"
 #include "render/screenshot_file.h"
 #include "render/surface.h"
 #include "settings/settings.h"
@@ -29,7 +30,7 @@ std::string FreeScreenshotName(const std::string& folder) {
 }
 
 void TakeScreenshot() {
-  const std::string name = FreeScreenshotName(app.appDir);
+  const std::string name = FreeScreenshotName(ScreenshotFolder());
   if (name.empty()) return;
   // The back buffer as the present builds it: black, with the frame unscaled or stretched.
   const std::int32_t w = BackBufferWidth();

@@ -19,4 +19,3 @@ void FormCreate();
 void DDDD1Init(const StartupOptions& options);
 void FormDestroy();
 void DDDD1Destroy();
-std::string SettingsPath();

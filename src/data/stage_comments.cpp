@@ -53,7 +53,7 @@ void LoadStageComment(std::int32_t stageIndex) {
   comments.commentLines.assign(1, " ");
   if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast) return;
   const TImportFile& theme = themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-  const std::string path = app.appDir + "stage/" + ThemeName(theme.fileName) + ".exp";
+  const std::string path = ThemeCommentPath(theme.fileName);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return;
   const std::streamoff size = file.tellg();
