@@ -24,6 +24,7 @@
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "ui/system_text.h"
 #include "ui/widgets.h"
 
 const std::array<const char*, 20> kRequiredDataFiles = {
@@ -100,6 +101,8 @@ void DDDD1Init(const StartupOptions& options) {
                    static_cast<std::uint32_t>(settings.backBlue) & 0xFF);
   app.blackPixel = PixelFromRgb(0, 0, 0);
   LoadSoundEffects(DataDir());
+  // The font is found now rather than in the first frame that shows a help line.
+  PrepareJapaneseText();
   ComputePresentGeometry();
   ClampStartupSettings();
   ResetGameState();
