@@ -55,6 +55,22 @@ start_x() {
   exit 1
 }
 
+# Starts the game copy in the background with these arguments; its standard error goes to
+# $WORK/game.err, so that a window that never appears can be explained.
+start_game() {
+  "$WORK/game/pelmarix" "$@" 2>"$WORK/game.err" &
+  GAME_PID=$!
+}
+
+game_stderr() {
+  if [ -s "$WORK/game.err" ]; then
+    echo "its standard error:" >&2
+    cat "$WORK/game.err" >&2
+  else
+    echo "it printed nothing on standard error" >&2
+  fi
+}
+
 # Waits for the game window and gives it the focus; prints its id.
 # A loaded two-core machine running the sanitizer build can take a while to open it.
 wait_for_window() {
@@ -63,12 +79,17 @@ wait_for_window() {
     id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && break
     if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-      echo "the game ended before its window appeared" >&2
+      echo "the game ended before its window appeared;" >&2
+      game_stderr
       exit 1
     fi
     sleep 0.1
   done
-  [ -n "$id" ] || { echo "the game window did not appear within 90 s" >&2; exit 1; }
+  if [ -z "$id" ]; then
+    echo "the game window did not appear within 90 s, though the game still runs;" >&2
+    game_stderr
+    exit 1
+  fi
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
   sleep 0.5
   echo "$id"
@@ -81,6 +102,8 @@ mkdir -p "$WORK/run"
 chmod 700 "$WORK/run"
 export XDG_RUNTIME_DIR="$WORK/run"
 export SDL_VIDEODRIVER=x11
+# Nor does a game read or write the player's own settings and records, whatever its layout.
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$WORK/cache"
 # The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
 # is checked for leaks (by the unit tests).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -10,11 +10,10 @@ cat >"$WORK/fonts.conf" <<CONF
 CONF
 export FONTCONFIG_FILE=$WORK/fonts.conf
 start_x
-"$WORK/game/pelmarix" --window 2>"$WORK/err.txt" &
-GAME_PID=$!
+start_game --window
 wait_for_window >/dev/null
 sleep 1
-kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended: $(cat "$WORK/err.txt")" >&2; exit 1; }
-[ "$(grep -c 'no installed font has Japanese glyphs' "$WORK/err.txt")" -eq 1 ] ||
-  { echo "stderr: $(cat "$WORK/err.txt")" >&2; exit 1; }
+kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended: $(cat "$WORK/game.err")" >&2; exit 1; }
+[ "$(grep -c 'no installed font has Japanese glyphs' "$WORK/game.err")" -eq 1 ] ||
+  { echo "stderr: $(cat "$WORK/game.err")" >&2; exit 1; }
 echo ok

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# P in a real window writes snap0.bmp, then snap1.bmp: a 24-bit picture of the back buffer.
+# P in a real window writes snap0.bmp, then snap1.bmp: a 24-bit picture of the back buffer; a
+# screenshot that cannot be written is named on standard error.
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-"$WORK/game/pelmarix" --window &
-GAME_PID=$!
+start_game --window
 id=$(wait_for_window)
 xdotool key --window "$id" p
 for _ in $(seq 1 50); do [ -f "$WORK/game/snap0.bmp" ] && break; sleep 0.1; done
@@ -23,5 +23,12 @@ assert isize == row * h and size == 54 + row * h == len(data), 'sizes'
 # The title screen is not black everywhere.
 assert any(b != 0 for b in data[54:]), 'empty picture'
 PY
+# A folder in the place of the temporary file makes the next write fail, even for root.
+mkdir "$WORK/game/snap2.bmp.tmp"
+xdotool key --window "$id" p
+for _ in $(seq 1 50); do grep -q 'screenshot not saved' "$WORK/game.err" && break; sleep 0.1; done
+[ "$(grep -c 'screenshot not saved to .*snap2.bmp' "$WORK/game.err")" -eq 1 ] ||
+  { echo "a failed screenshot was not named once:" >&2; cat "$WORK/game.err" >&2; exit 1; }
+[ ! -e "$WORK/game/snap2.bmp" ] || { echo "snap2.bmp written after all" >&2; exit 1; }
 kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true; GAME_PID=""
 echo ok

@@ -3,8 +3,7 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-"$WORK/game/pelmarix" --window &
-GAME_PID=$!
+start_game --window
 wait_for_window >/dev/null
 before=$(xdotool search --class pelmarix | wc -l)
 start=$(date +%s%N)

@@ -4,8 +4,7 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-"$WORK/game/pelmarix" --window &
-GAME_PID=$!
+start_game --window
 id=$(wait_for_window)
 xdotool mousemove --window "$id" 320 240
 

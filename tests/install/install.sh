@@ -31,17 +31,18 @@ before=$(listing)
 run_as=()
 owner=""
 if [ "$(id -u)" -eq 0 ]; then
-  if setpriv --reuid=nobody --regid=nogroup --clear-groups true 2>/dev/null; then
+  chmod a+rx "$work"
+  # nobody must also reach the scratch folder (a private TMPDIR may hide it).
+  if setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$game" 2>/dev/null; then
     run_as=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
     owner=nobody:nogroup
-  elif runuser -u nobody -- true 2>/dev/null; then
+  elif runuser -u nobody -- test -x "$game" 2>/dev/null; then
     run_as=(runuser -u nobody --)
     owner=nobody
   else
-    echo "note: running as root and no way to become another user: the read-only prefix is not" \
-      "put to the test, only where the files go"
+    echo "note: running as root and unable to run the game as another user here: the read-only" \
+      "prefix is not put to the test, only where the files go"
   fi
-  chmod a+rx "$work"
 fi
 
 # A player's own folders: config, data, cache and a home, owned by the player.
