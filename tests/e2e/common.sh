@@ -90,7 +90,12 @@ wait_for_window() {
     game_stderr
     exit 1
   fi
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+  # Without a window manager the focus is given directly; a loaded machine may need it twice.
+  for _ in $(seq 1 40); do
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break
+    sleep 0.5
+  done
   sleep 0.5
   echo "$id"
 }
