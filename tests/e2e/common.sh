@@ -55,13 +55,6 @@ start_x() {
   exit 1
 }
 
-# Starts the game copy in the background with these arguments; its standard error goes to
-# $WORK/game.err, so that a window that never appears can be explained.
-start_game() {
-  "$WORK/game/pelmarix" "$@" 2>"$WORK/game.err" &
-  GAME_PID=$!
-}
-
 game_stderr() {
   if [ -s "$WORK/game.err" ]; then
     echo "its standard error:" >&2
@@ -71,25 +64,44 @@ game_stderr() {
   fi
 }
 
-# Waits for the game window and gives it the focus; prints its id.
-# A loaded two-core machine running the sanitizer build can take a while to open it.
-wait_for_window() {
-  local id=""
-  for _ in $(seq 1 900); do
-    id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-      echo "the game ended before its window appeared;" >&2
+# Starts the game copy in the background with these arguments and waits for its window; its
+# standard error goes to $WORK/game.err, so that a window that never appears is explained.
+# A loaded two-core machine running the sanitizer build can take a while to open it, and its X
+# server now and then refuses a connection: a game that says so while the server still answers
+# is started again, twice at most.
+start_game() {
+  local try
+  for try in 1 2 3; do
+    "$WORK/game/pelmarix" "$@" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    for _ in $(seq 1 900); do
+      [ -n "$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)" ] && return 0
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "the game window did not appear within 90 s, though the game still runs;" >&2
       game_stderr
       exit 1
     fi
-    sleep 0.1
-  done
-  if [ -z "$id" ]; then
-    echo "the game window did not appear within 90 s, though the game still runs;" >&2
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+    if [ "$try" -lt 3 ] && grep -q 'cannot open the game window' "$WORK/game.err" &&
+      xdpyinfo >/dev/null 2>&1; then
+      echo "note: the X server refused the game's connection; starting it again" >&2
+      continue
+    fi
+    echo "the game ended before its window appeared;" >&2
     game_stderr
     exit 1
-  fi
+  done
+}
+
+# Finds the window of the game start_game started and gives it the focus; prints its id.
+wait_for_window() {
+  local id
+  id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] || { echo "the game window has gone" >&2; exit 1; }
   # Without a window manager the focus is given directly; a loaded machine may need it twice.
   for _ in $(seq 1 40); do
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
