@@ -75,7 +75,9 @@ start_game() {
     "$WORK/game/pelmarix" "$@" 2>"$WORK/game.err" &
     GAME_PID=$!
     for _ in $(seq 1 900); do
-      [ -n "$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)" ] && return 0
+      # The window exists hidden from early in the start-up; it counts once it is shown.
+      [ -n "$(xdotool search --onlyvisible --class pelmarix 2>/dev/null | head -n 1 || true)" ] &&
+        return 0
       kill -0 "$GAME_PID" 2>/dev/null || break
       sleep 0.1
     done
@@ -100,15 +102,18 @@ start_game() {
 # Finds the window of the game start_game started and gives it the focus; prints its id.
 wait_for_window() {
   local id
-  id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
+  id=$(xdotool search --onlyvisible --class pelmarix 2>/dev/null | head -n 1 || true)
   [ -n "$id" ] || { echo "the game window has gone" >&2; exit 1; }
-  # Without a window manager the focus is given directly; a loaded machine may need it twice.
-  for _ in $(seq 1 40); do
+  # Without a window manager the focus is given directly; until the game has it, keys are
+  # ignored and the mouse is not read.
+  local focused=""
+  for _ in $(seq 1 180); do
     xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && break
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && { focused=1; break; }
     sleep 0.5
   done
-  sleep 0.5
+  [ -n "$focused" ] || { echo "the game window did not take the focus within 90 s" >&2; exit 1; }
+  sleep 1
   echo "$id"
 }
 

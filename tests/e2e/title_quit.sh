@@ -25,10 +25,11 @@ move_by() {
 running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # The button is held for a few frames: the game reads it once per frame, so a press and release
-# inside one frame would never reach a menu.
+# inside one frame would never reach a menu. A starved game takes a good part of a second for a
+# frame; holding longer only repeats the item, which here changes nothing.
 click() {
   xdotool mousedown 1
-  sleep 0.5
+  sleep 1.5
   xdotool mouseup 1
 }
 
