@@ -68,12 +68,17 @@ int main(int argc, char** argv) {
   platform::SetCurrent(backend.get());
   auto& p = platform::Current();
 
-  // A second copy ends at once, silently, before any window exists.
-  if (!p.AcquireInstanceLock("pelmarix_160_unique_mutex")) return 0;
+  // A second copy ends at once, before any window exists, with the exit code it always had.
+  if (!p.AcquireInstanceLock("pelmarix_160_unique_mutex")) {
+    std::fprintf(stderr, "pelmarix: already running\n");
+    return 0;
+  }
   ChooseLanguage();
   // The window title stays the game's own name in every language.
   if (!p.CreateMainWindow("ぱるまり")) {
-    std::fprintf(stderr, "pelmarix: cannot open the game window\n");
+    const std::string reason = p.WindowFailure();
+    std::fprintf(stderr, "pelmarix: cannot open the game window%s%s\n", reason.empty() ? "" : ": ",
+                 reason.c_str());
     p.ReleaseInstanceLock();
     return 1;
   }
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
   const Settings playerSettings = settings;
   if (!cl.replayPath.empty()) {
     ApplyReplaySettings(header);
-    if (header.dataHash != DataFilesHash(app.appDir)) {
+    if (header.dataHash != DataFilesHash()) {
       std::fprintf(stderr, "pelmarix: the theme files differ from those of the recording\n");
     }
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/app.h"
+#include "core/game_paths.h"
 #include "core/random.h"
 #include "data/themes.h"
 #include "game/state.h"
@@ -36,6 +36,13 @@ std::string CompleteMusicPath(std::string_view base) {
     path += extension;
     if (IsFile(path)) return path;
   }
+  // Music the player added hides the shipped piece of the same name in every extension.
+  const std::string shipped = ShippedCounterpart(std::string(base));
+  if (shipped.empty()) return {};
+  for (const std::string& extension : settings.musicExtensions) {
+    path = shipped + extension;
+    if (IsFile(path)) return path;
+  }
   return {};
 }
 
@@ -56,7 +63,7 @@ void PlayMusic(std::string_view base) {
 }
 
 void PlayMenuMusic(std::string_view name) {
-  std::string base = app.appDir + "music/";
+  std::string base = UserDataDir() + "music/";
   base += name;
   PlayMusic(base);
 }
@@ -64,7 +71,7 @@ void PlayMenuMusic(std::string_view name) {
 std::string GameMusicFolder(std::string_view themeFileName) {
   if (settings.musicIndex != -1) return settings.musicDir;
   const std::size_t dot = themeFileName.rfind('.');
-  std::string folder = app.appDir + "music/";
+  std::string folder = UserDataDir() + "music/";
   folder += themeFileName.substr(0, dot);
   return folder;
 }

@@ -50,14 +50,14 @@ SoundOutputFormat SoundOutputFormatFor(std::int32_t seFormat) {
   return {kRates[static_cast<std::size_t>(row % 4)], row < 4 ? 8 : 16};
 }
 
-void LoadSoundEffects(const std::string& appDir) {
+void LoadSoundEffects(const std::string& dataDir) {
   ResetSoundEffects();
   platform::Platform& sound = platform::Current();
   const SoundOutputFormat format = SoundOutputFormatFor(settings.seFormat);
   soundEffects.ready = sound.OpenAudio(format.frequency, format.bits);
   if (!soundEffects.ready) return;
   for (std::int32_t id = 0; id < kSoundEffectCount; ++id) {
-    const std::string path = appDir + "data/" + kEffectFiles[static_cast<std::size_t>(id)];
+    const std::string path = dataDir + "data/" + kEffectFiles[static_cast<std::size_t>(id)];
     std::string error;
     const std::int32_t sample = sound.LoadWave(path, error);
     soundEffects.samples[static_cast<std::size_t>(id)] = sample;

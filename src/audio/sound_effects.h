@@ -49,9 +49,9 @@ struct SoundOutputFormat {
 SoundOutputFormat SoundOutputFormatFor(std::int32_t seFormat);
 
 // Start-up: opens the device in the SEFormat output format, then loads the fifteen wave files
-// from appDir + "data/" in id order. A file the backend rejects is reported once, naming it,
+// from dataDir + "data/" in id order. A file the backend rejects is reported once, naming it,
 // and leaves that effect silent. Without a device nothing is loaded and the game runs silent.
-void LoadSoundEffects(const std::string& appDir);
+void LoadSoundEffects(const std::string& dataDir);
 
 // Pan and volume of a new effect in hundredths of a decibel, from x and the Pan and Volume
 // settings, limited to what the sound layer accepts (pan -10000..10000, volume -10000..0).

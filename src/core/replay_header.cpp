@@ -8,7 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "core/app.h"
+#include "core/game_paths.h"
+#include "data/themes.h"
 #include "settings/settings.h"
 
 namespace {
@@ -73,13 +74,19 @@ void ApplyReplaySettings(const ReplayHeader& header) {
   }
 }
 
-std::string DataFilesHash(const std::string& appDir) {
-  std::vector<std::filesystem::path> files;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(appDir + "stage", ec)) {
-    if (entry.path().extension() == ".bt2") files.push_back(entry.path());
+std::string DataFilesHash() {
+  // The theme files the game reads: by name, a player's file in place of a shipped one.
+  std::vector<std::string> names;
+  for (const std::string& folder : ThemeFolders()) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+      if (entry.path().extension() == ".bt2") names.push_back(entry.path().filename().string());
+    }
   }
-  std::sort(files.begin(), files.end());
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::vector<std::filesystem::path> files;
+  for (const std::string& name : names) files.emplace_back(ThemeFilePath(name));
   std::uint64_t h = 0xcbf29ce484222325ull;
   for (const auto& f : files) {
     std::ifstream in(f, std::ios::binary);
@@ -103,7 +110,7 @@ ReplayHeader MakeReplayHeader(std::uint32_t seed, const CommandLine& cl) {
                           (cl.playStage > 0 ? ":" + std::to_string(cl.playStage) : ""));
   }
   h.settingsText = PlaySettingsText();
-  h.dataHash = DataFilesHash(app.appDir);
+  h.dataHash = DataFilesHash();
   return h;
 }
 

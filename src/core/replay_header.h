@@ -13,4 +13,4 @@ bool ApplyReplayArguments(const ReplayHeader& header, CommandLine& cl, std::stri
 // Overrides the settings read from block.ini with the recorded ones.
 void ApplyReplaySettings(const ReplayHeader& header);
 std::string PlaySettingsText();
-std::string DataFilesHash(const std::string& appDir);
+std::string DataFilesHash();

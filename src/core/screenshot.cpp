@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <utility>
 #include <vector>
 
 #include "core/app.h"
 #include "core/display.h"
+#include "core/game_paths.h"
 #include "render/screenshot_file.h"
 #include "render/surface.h"
 #include "settings/settings.h"
@@ -29,8 +31,13 @@ std::string FreeScreenshotName(const std::string& folder) {
 }
 
 void TakeScreenshot() {
-  const std::string name = FreeScreenshotName(app.appDir);
-  if (name.empty()) return;
+  MakeFolder(ScreenshotFolder());  // a failure shows in the write
+  const std::string name = FreeScreenshotName(ScreenshotFolder());
+  if (name.empty()) {
+    std::fprintf(stderr, "pelmarix: screenshot not saved: %ssnap0.bmp to snap9999.bmp exist\n",
+                 ScreenshotFolder().c_str());
+    return;
+  }
   // The back buffer as the present builds it: black, with the frame unscaled or stretched.
   const std::int32_t w = BackBufferWidth();
   const std::int32_t h = BackBufferHeight();
@@ -47,8 +54,10 @@ void TakeScreenshot() {
     const std::int32_t y = 2 * presentGeometry.presentOffsetY;
     StretchImage16(frame, source, back, {x, y, x + 640, y + 480});
   }
-  // A file that cannot be written is not reported.
-  WriteScreenshotBmp(name, {pixels.data(), w, h, w});
+  // The player pressed the key and looks for the file: say when there is none.
+  if (!WriteScreenshotBmp(name, {pixels.data(), w, h, w})) {
+    std::fprintf(stderr, "pelmarix: screenshot not saved to %s\n", name.c_str());
+  }
 }
 
 bool SaveFrameImage(const std::string& path) {

@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Writes the first free appDir + "snapN.bmp" (N = 0..9999) with the back-buffer picture.
+// Writes the first free "snapN.bmp" (N = 0..9999) of the screenshot folder with the back-buffer
+// picture; a file that cannot be written is named on standard error.
 void TakeScreenshot();
 // The first free screenshot name in folder, or "" when all 10000 are taken.
 std::string FreeScreenshotName(const std::string& folder);

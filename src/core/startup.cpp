@@ -3,28 +3,29 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/display.h"
 #include "core/events.h"
+#include "core/game_paths.h"
 #include "core/input.h"
 #include "core/input_feed.h"
 #include "core/random.h"
 #include "core/translation.h"
+#include "data/records.h"
+#include "data/stage_comments.h"
+#include "data/themes.h"
+#include "game/items.h"
+#include "game/state.h"
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
-#include "data/records.h"
-#include "data/stage_comments.h"
-#include "data/themes.h"
-#include "game/items.h"
-#include "game/state.h"
+#include "ui/system_text.h"
 #include "ui/widgets.h"
 
 const std::array<const char*, 20> kRequiredDataFiles = {
@@ -40,23 +41,18 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-void CreateFolder(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);  // an existing folder is fine
-}
-
 void ProcessMessages() { ProcessWindowMessages(mainWindowEvents); }
 
 }  // namespace
 
-std::string SettingsPath() { return app.appDir + "block.ini"; }
-
 void ChooseLanguage() {
   // Only the one key here: the window does not exist yet. The second pass of ReadSettings reads
-  // it again from the same file, so the value stays the one chosen with.
-  const std::string appDir = platform::Current().ProgramDirectory();
-  settings.language = ReadLanguageSetting(LoadIniFile(appDir + "block.ini"));
-  SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), appDir);
+  // it again from the same file, so the value stays the one chosen with. The layout is found
+  // here already, so that an installed game reads the player's own block.ini.
+  app.appDir = platform::Current().ProgramDirectory();
+  gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+  settings.language = ReadLanguageSetting(LoadIniFile(SettingsFilePath()));
+  SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), DataDir());
 }
 
 void FormCreate() {
@@ -64,11 +60,12 @@ void FormCreate() {
   settings.keyboardMode = false;
   app.displayReady = false;
   app.appDir = platform::Current().ProgramDirectory();
+  gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
   app.startupFailed = false;
   // Our display layer converts pixels, so every desktop counts as 16-bit.
   app.desktopBitsPerPixel = 16;
   for (const char* name : kRequiredDataFiles) {
-    if (!FileExists(app.appDir + "data/" + name)) app.startupFailed = true;
+    if (!FileExists(DataFilePath(name))) app.startupFailed = true;
   }
   if (app.startupFailed) {
     platform::Current().ShowWarning(
@@ -81,11 +78,11 @@ void FormCreate() {
 
 void DDDD1Init(const StartupOptions& options) {
   auto& p = platform::Current();
-  const std::string iniPath = SettingsPath();
+  const std::string iniPath = SettingsFilePath();
   ReadDisplaySettings(iniPath);
   CheckFullScreenMode(settings.fullScreenXRes, settings.fullScreenYRes);
   ProcessMessages();
-  ReadSettings(iniPath, app.appDir);
+  ReadSettings(iniPath, UserDataDir());
   StartPictureLoader();
   if (options.forceWindowMode) settings.windowMode = true;
   if (app.startupFailed) {
@@ -102,20 +99,22 @@ void DDDD1Init(const StartupOptions& options) {
 
   CreateSurfaces(settings.wallpaperType);
   ProcessMessages();
-  LoadFontSheet(app.appDir + "data/150font.bmp");
+  LoadFontSheet(DataFilePath("150font.bmp"));
   DrawLoadingPicture();
   PutFastWrapper(frameSurface, 0, 0, {0, 0, 320, 240});
   p.Flip();
   ProcessMessages();
   ResetComments();
-  LoadOtherSheets(app.appDir + "data/");
+  LoadOtherSheets(DataDir() + "data/");
   PrepareWallpaperSurface();
   app.backgroundPixel =
       PixelFromRgb(static_cast<std::uint32_t>(settings.backRed) & 0xFF,
                    static_cast<std::uint32_t>(settings.backGreen) & 0xFF,
                    static_cast<std::uint32_t>(settings.backBlue) & 0xFF);
   app.blackPixel = PixelFromRgb(0, 0, 0);
-  LoadSoundEffects(app.appDir);
+  LoadSoundEffects(DataDir());
+  // The font is found now rather than in the first frame that shows a help line.
+  PrepareJapaneseText();
   ComputePresentGeometry();
   ClampStartupSettings();
   ResetGameState();
@@ -133,10 +132,12 @@ void DDDD1Init(const StartupOptions& options) {
   input.escapeRequest = false;
 
   ResetRecordTables();
-  // Folder names are lower case, as every path of the game spells them.
-  for (const char* folder : {"stage", "record", "music", "wall"}) CreateFolder(app.appDir + folder);
+  // Folder names are lower case, as every path of the game spells them. In the installed layout
+  // these are the player's folders, where the player adds themes, music and wallpapers.
+  for (const char* folder : {"stage", "record", "music", "wall"})
+    MakeFolder(UserDataDir() + folder);
   SeedRandom(options.hasSeed ? options.seed : p.ClockSeed());
-  ScanThemes(app.appDir);  // also re-links the Music and Wall settings to the sorted list
+  ScanThemes();  // also re-links the Music and Wall settings to the sorted list
   PlayMenuMusic("title");
   BlankDisplayBuffers();
   app.sceneId = scTitle;
@@ -150,7 +151,7 @@ void FormDestroy() {
   ConfineCursor();
   // The recording ends with the last frame: messages of the shutdown are not part of it.
   FinishRecording();
-  SaveSettings(SettingsPath());  // a failed write is reported by the settings file code
+  SaveSettings(SettingsFilePath());  // a failed write is reported by the settings file code
   ProcessMessages();
 }
 

@@ -22,4 +22,3 @@ void FormCreate();
 void DDDD1Init(const StartupOptions& options);
 void FormDestroy();
 void DDDD1Destroy();
-std::string SettingsPath();

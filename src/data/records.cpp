@@ -1,10 +1,11 @@
 #include "data/records.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
-#include "core/app.h"
+#include "core/game_paths.h"
 #include "core/safe_file.h"
 #include "core/translation.h"
 #include "data/byte_io.h"
@@ -13,6 +14,7 @@
 #include "settings/settings.h"
 
 RecordBlock records;
+RecordFileState recordFileState;
 
 namespace {
 
@@ -97,6 +99,7 @@ void ResetStageRecords() {
 
 void ResetRecordTables() {
   records = RecordBlock{};
+  recordFileState = RecordFileState{};
   std::memcpy(records.tag.data(), "MGS4", 4);
   records.formatNumber = kRecordFormatNumber;
   ResetGameRecords();
@@ -179,9 +182,9 @@ RecordBlock DecodeRecordBlock(std::span<const std::uint8_t, kRecordFileSize> byt
   return block;
 }
 
-std::string RecordFilePath(const std::string& appDir, const std::string& themeFileName,
+std::string RecordFilePath(const std::string& folder, const std::string& themeFileName,
                            std::int32_t easyMode, std::int32_t reverseMode) {
-  std::string path = appDir + "record/" + ThemeName(themeFileName);
+  std::string path = folder + "record/" + ThemeName(themeFileName);
   if (easyMode == 1) path += "_easy";
   switch (reverseMode) {
     case 1:
@@ -197,7 +200,7 @@ std::string RecordFilePath(const std::string& appDir, const std::string& themeFi
 
 void LoadRecords(const std::string& themeFileName) {
   const std::string path =
-      RecordFilePath(app.appDir, themeFileName, settings.easyMode, settings.reverseMode);
+      RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     ResetGameRecords();
@@ -234,12 +237,17 @@ bool SaveRecords(const std::string& themeFileName) {
   records.checkWord = RecordCheckWord(records);
   records.formatNumber = kRecordFormatNumber;
   const std::string path =
-      RecordFilePath(app.appDir, themeFileName, settings.easyMode, settings.reverseMode);
+      RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
   const std::array<std::uint8_t, kRecordFileSize> bytes = EncodeRecordBlock(records);
   std::string error;
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  MakeFolderFor(path);  // a failure shows in the write
   if (WriteFileSafely(path, content, error)) return true;
-  platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
+  if (!recordFileState.saveFailureReported) {
+    recordFileState.saveFailureReported = true;
+    std::fprintf(stderr, "pelmarix: records not saved (%s)\n", error.c_str());
+    platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
+  }
   return false;
 }
 

@@ -48,7 +48,14 @@ struct RecordBlock {
 
 extern RecordBlock records;
 
-// The state at start-up: default tables, tag "MGS4", format number 1600.
+struct RecordFileState {
+  // A failed save is shown once per run: when the folder cannot be written, every theme picked
+  // would fail again.
+  bool saveFailureReported = false;
+};
+extern RecordFileState recordFileState;
+
+// The state at start-up: default tables, tag "MGS4", format number 1600, no failure reported.
 void ResetRecordTables();
 void ResetGameRecords();
 void ResetStageRecords();
@@ -59,13 +66,15 @@ void LoadRecords(const std::string& themeFileName);
 // The reading half of LoadRecords: takes the block from the bytes of a record file; false (with
 // the tables reset to the defaults) when they are short or their check word does not match.
 bool ReadRecordBytes(std::span<const std::uint8_t> bytes);
-// Writes the record file safely (a temporary file renamed over the old one). On failure the
-// player sees a message, the old file stays as it was and the tables keep their values.
+// Writes the record file safely (a temporary file renamed over the old one), making the record
+// folder when it is missing. On failure the old file stays as it was and the tables keep their
+// values; the first failure of a run is shown to the player and named on standard error.
 bool SaveRecords(const std::string& themeFileName);
 
-// appDir + "record/" + theme name + ("_easy") + ".brf" / "_reverse.brf" / "_reverseB.brf" /
+// folder + "record/" + theme name + ("_easy") + ".brf" / "_reverse.brf" / "_reverseB.brf" /
 // "_reverseC.brf".
-std::string RecordFilePath(const std::string& appDir, const std::string& themeFileName,
+// folder is the player's data folder (UserDataDir).
+std::string RecordFilePath(const std::string& folder, const std::string& themeFileName,
                            std::int32_t easyMode, std::int32_t reverseMode);
 
 // The check word over the numbers of the five tables (names, tag and format number excluded).

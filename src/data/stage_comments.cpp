@@ -68,7 +68,9 @@ void LoadStageComment(std::int32_t stageIndex) {
   comments.commentLines.assign(1, " ");
   if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast) return;
   const TImportFile& theme = themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-  const std::string base = app.appDir + "stage/" + ThemeName(theme.fileName);
+  // Beside the theme file that was read: the player's folder or the installed one.
+  const std::string exp = ThemeCommentPath(theme.fileName);
+  const std::string base = exp.substr(0, exp.size() - 4);
   std::string text;
   // English comments come from their own UTF-8 file when the theme ships one.
   if (translation.language == langEnglish && ReadCommentFile(base + ".en.exp", text)) {

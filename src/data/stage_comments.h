@@ -1,4 +1,4 @@
-// Stage comments: appDir + "stage/" + theme name + ".exp", a Shift-JIS text file with one
+// Stage comments: theme name + ".exp" beside the theme file, a Shift-JIS text file with one
 // section per stage ("[Comment1]", "[Comment2]", ...), shown by the pause screen. In English the
 // theme's ".en.exp" beside it is read instead when it exists: the same layout in UTF-8.
 #pragma once

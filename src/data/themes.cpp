@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/app.h"
+#include "core/game_paths.h"
 #include "data/byte_io.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
@@ -16,8 +16,6 @@
 ThemeState themes;
 
 namespace {
-
-const char kTempStageFile[] = "tempstg.tmp";
 
 std::string LowerAscii(std::string text) {
   for (char& ch : text) {
@@ -38,15 +36,21 @@ void RemoveFile(const std::string& path) {
 
 // Best effort: the load goes on from memory when the copy cannot be written.
 void WriteTempFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  MakeFolderFor(path);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) return;
   file.write(reinterpret_cast<const char*>(bytes.data()),
              static_cast<std::streamsize>(bytes.size()));
 }
 
-void MakeFolder(const std::string& path) {
+bool IsFile(const std::string& path) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -70,19 +74,31 @@ bool ReadStageHeader(const std::string& path, StageHeader& header) {
   return static_cast<std::size_t>(file.gcount()) == header.size();
 }
 
-bool LoadTheme(const std::string& fileName) { return LoadThemeFrom(app.appDir, fileName); }
+std::string ThemeFilePath(const std::string& fileName) {
+  const std::vector<std::string> folders = ThemeFolders();
+  for (const std::string& folder : folders) {
+    if (IsFile(folder + fileName)) return folder + fileName;
+  }
+  return folders.front() + fileName;  // found nowhere: the load fails as for a vanished file
+}
 
-bool LoadThemeFrom(const std::string& appDir, const std::string& fileName) {
-  if (LowerAscii(Extension(fileName)) != ".bt2") return false;
-  const std::string stageDir = appDir + "stage/";
+std::string ThemeCommentPath(const std::string& fileName) {
+  const std::string path = ThemeFilePath(fileName);
+  return path.substr(0, path.size() - FileNameOf(path).size()) + ThemeName(fileName) + ".exp";
+}
+
+bool LoadTheme(const std::string& fileName) { return LoadThemeFile(ThemeFilePath(fileName)); }
+
+bool LoadThemeFile(const std::string& path) {
+  if (LowerAscii(Extension(FileNameOf(path))) != ".bt2") return false;
   std::vector<std::uint8_t> member;
   try {
-    member = ExtractFromArchive(stageDir + fileName, kStageMemberName);
+    member = ExtractFromArchive(path, kStageMemberName);
   } catch (const std::exception&) {
     // A damaged or vanished archive is left out, at start-up and later alike.
     return false;
   }
-  const std::string tempPath = stageDir + kTempStageFile;
+  const std::string tempPath = TempStageFilePath();
   WriteTempFile(tempPath, member);
   const StageMemberCheck check = CheckStageMember(member);
   // An unknown version deliberately leaves the temporary file behind, as earlier releases did.
@@ -137,28 +153,34 @@ std::int32_t CompareThemeTitles(const std::string& a, const std::string& b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
-void ScanThemes(const std::string& appDir) {
+void ScanThemes() {
   for (TImportFile& entry : themes.themeList) entry = TImportFile{};
   themes.themeLast = -1;
   themes.themeIndex = -1;
 
   // Names are taken in byte order so that every machine lists the same themes the same way.
+  // A name in the player's folder and among the shipped themes is listed once: the first folder's
+  // file is the one read (ThemeFilePath).
   std::vector<std::string> names;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(appDir + "stage/", ec), end; !ec && it != end;
-       it.increment(ec)) {
-    std::error_code typeError;
-    if (!it->is_regular_file(typeError)) continue;
-    const std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.') continue;  // hidden files
-    if (LowerAscii(Extension(name)) != ".bt2") continue;
-    names.push_back(name);
+  for (const std::string& folder : ThemeFolders()) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      const std::string name = it->path().filename().string();
+      if (name.empty() || name[0] == '.') continue;  // hidden files
+      if (LowerAscii(Extension(name)) != ".bt2") continue;
+      names.push_back(name);
+    }
   }
   std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
 
+  const std::string userDir = UserDataDir();
   for (const std::string& name : names) {
     if (themes.themeLast >= kMaxThemes - 1) break;
-    if (!LoadThemeFrom(appDir, name)) continue;
+    if (!LoadTheme(name)) continue;
     const StageHeaderFields header = DecodeStageHeader(themes.stageData.data());
     TImportFile& entry = themes.themeList[static_cast<std::size_t>(++themes.themeLast)];
     entry.fileName = name;
@@ -166,8 +188,8 @@ void ScanThemes(const std::string& appDir) {
     entry.title = header.title;
     entry.lastStage = header.lastStage;
     entry.headerValue16 = header.headerValue16;
-    MakeFolder(appDir + "music/" + ThemeName(name));
-    MakeFolder(appDir + "wall/" + ThemeName(name));
+    MakeFolder(userDir + "music/" + ThemeName(name));
+    MakeFolder(userDir + "wall/" + ThemeName(name));
   }
 
   // Stable exchange sort: neighbours swap only when the first title is greater.
@@ -183,7 +205,7 @@ void ScanThemes(const std::string& appDir) {
     if (!swapped) break;
   }
   themes.themeIndex = 0;
-  RelinkThemeFolders(appDir, ThemeFolderNames());
+  RelinkThemeFolders(userDir, ThemeFolderNames());
 }
 
 std::vector<std::string> ThemeFolderNames() {

@@ -33,12 +33,18 @@ extern ThemeState themes;
 void ResetThemes();
 inline std::int32_t ThemeCount() { return themes.themeLast + 1; }
 
-// Loads appDir + "stage/" + fileName into themes.stageData; false (stageData unchanged) for a
-// wrong extension, an archive that cannot be read, a short member, a wrong signature or an
-// unknown version. Uses appDir + "stage/tempstg.tmp" on the way.
+// Loads the theme file named fileName (ThemeFilePath) into themes.stageData; false (stageData
+// unchanged) for a wrong extension, an archive that cannot be read, a short member, a wrong
+// signature or an unknown version. Uses the temporary stage file on the way.
 bool LoadTheme(const std::string& fileName);
-// The same for the stage folder of another program directory (the start-up scan's).
-bool LoadThemeFrom(const std::string& appDir, const std::string& fileName);
+// The same for a theme file given by its path.
+bool LoadThemeFile(const std::string& path);
+// Where the theme file of that name is read from: the first theme folder that holds it, so a
+// player's theme hides a shipped one of the same name.
+std::string ThemeFilePath(const std::string& fileName);
+// The theme's stage comments: beside the theme file that is read, never a shipped file's
+// comments for a player's stages.
+std::string ThemeCommentPath(const std::string& fileName);
 
 // The checks LoadTheme makes on an extracted stage member, in its order.
 enum StageMemberCheck : std::int32_t {
@@ -56,10 +62,10 @@ void ReadStageMember(std::span<const std::uint8_t> member, StageImage& image);
 // The first 60 bytes of a stage file; false when it is shorter or cannot be opened.
 bool ReadStageHeader(const std::string& path, StageHeader& header);
 
-// Builds the theme list from appDir + "stage/", sorted by title; creates appDir + "music/NAME"
-// and appDir + "wall/NAME" for every listed theme and re-links the Music and Wall settings to
-// the sorted indices. The chosen theme becomes 0.
-void ScanThemes(const std::string& appDir);
+// Builds the theme list from the theme folders (each file name once), sorted by title; creates
+// the player's music/NAME and wall/NAME folders for every listed theme and re-links the Music
+// and Wall settings to the sorted indices. The chosen theme becomes 0.
+void ScanThemes();
 
 // The file name without its extension: "2424v06.bt2" gives "2424v06".
 std::string ThemeName(const std::string& fileName);

@@ -11,6 +11,7 @@
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/events.h"
+#include "core/game_paths.h"
 #include "core/input.h"
 #include "core/safe_file.h"
 #include "data/byte_io.h"
@@ -327,7 +328,6 @@ void HandleLeaveDialog() {
 }  // namespace
 
 bool OpenEditor(const std::string& name, std::string& error) {
-  const std::string stageFolder = app.appDir + "stage/";
   std::string base = name;
   if (base.size() > 4 && base.ends_with(".bt2")) base.resize(base.size() - 4);
   if (!IsPlainName(base)) {
@@ -336,17 +336,20 @@ bool OpenEditor(const std::string& name, std::string& error) {
     return false;
   }
   editor = EditorState{};
-  editor.folder = stageFolder;
+  // Saved into the player's own stage folder; a shipped theme of the same name is read first
+  // and the player's copy then stands in its place.
+  editor.folder = UserDataDir() + "stage/";
   editor.fileName = base + ".bt2";
+  const std::string path = ThemeFilePath(editor.fileName);
   std::string bytes;
-  if (ReadWholeFile(stageFolder + editor.fileName, bytes)) {
-    if (!LoadThemeFrom(app.appDir, editor.fileName)) {
-      error = "the theme file \"" + editor.fileName + "\" cannot be read";
+  if (ReadWholeFile(path, bytes)) {
+    if (!LoadThemeFile(path)) {
+      error = "the theme file \"" + path + "\" cannot be read";
       return false;
     }
     editor.theme.image = themes.stageData;
     std::string comments;
-    if (ReadWholeFile(stageFolder + base + ".exp", comments)) {
+    if (ReadWholeFile(ThemeCommentPath(editor.fileName), comments)) {
       ReadCommentFile(comments, editor.theme);
     }
     editor.dirty = false;
@@ -633,6 +636,7 @@ bool EditorSave() {
   const std::string comments = BuildCommentFile(editor.theme);
   const std::string base = editor.folder + ThemeName(editor.fileName);
   std::string error;
+  MakeFolder(editor.folder);
   if (!WriteFileSafely(editor.folder + editor.fileName,
                        {reinterpret_cast<const char*>(archive.data()), archive.size()}, error) ||
       !WriteFileSafely(base + ".exp", comments, error)) {
@@ -641,7 +645,7 @@ bool EditorSave() {
     return false;
   }
   editor.dirty = false;
-  Say("Saved stage/" + editor.fileName);
+  Say("Saved " + editor.fileName);
   return true;
 }
 

@@ -110,6 +110,8 @@ class Platform {
   // ---- video ----
   // Opens the main window (hidden until a mode is entered) with its caption.
   virtual bool CreateMainWindow(const std::string& caption) = 0;
+  // Why CreateMainWindow failed, in one line ("" when the backend cannot say).
+  virtual std::string WindowFailure() const { return ""; }
   virtual std::int32_t DesktopWidth() const = 0;
   virtual std::int32_t DesktopHeight() const = 0;
   // True for every size up to the desktop's and for any size the display lists.
@@ -184,6 +186,8 @@ class Platform {
                               const std::string& utf8, const std::string& fontName,
                               std::int32_t pixelSize, std::uint8_t red, std::uint8_t green,
                               std::uint8_t blue) = 0;
+  // Finds and opens the font ahead of the first DrawSystemText, so that no frame waits for it.
+  virtual void PrepareSystemText(const std::string& /*fontName*/, std::int32_t /*pixelSize*/) {}
 
   // ---- pictures other than Windows bitmaps (PNG, JPEG, ...) ----
   virtual bool DecodePicture(const std::string& path, Picture32& out) = 0;

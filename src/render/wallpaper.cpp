@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/game_paths.h"
 #include "core/random.h"
 #include "data/themes.h"
 #include "game/state.h"
@@ -46,22 +47,31 @@ bool MatchesBaseName(const std::string& fileName, std::string_view base) {
   return true;
 }
 
-// Every plain file of folder matching base (every entry, folders too, with anyEntry), sorted by
-// name so that the choice among several pictures of one number does not depend on the file
-// system.
-std::vector<std::string> MatchingFiles(const std::string& folder, std::string_view base,
-                                       bool anyEntry = false) {
-  std::vector<std::string> paths;
+void AddMatchingFiles(const std::string& folder, std::string_view base, bool anyEntry,
+                      std::vector<std::string>& paths) {
+  const std::size_t first = paths.size();
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error);
-  if (error) return paths;
+  if (error) return;
   for (const std::filesystem::directory_entry& entry : it) {
     std::error_code statError;
     if (!anyEntry && !entry.is_regular_file(statError)) continue;
     const std::string name = entry.path().filename().string();
     if (MatchesBaseName(name, base)) paths.push_back(entry.path().string());
   }
-  std::sort(paths.begin(), paths.end());
+  std::sort(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
+}
+
+// Every plain file of folder matching base (every entry, folders too, with anyEntry), sorted by
+// name so that the choice among several pictures of one number does not depend on the file
+// system; then those of the shipped counterpart of a folder of the player's, so that the
+// player's pictures come first.
+std::vector<std::string> MatchingFiles(const std::string& folder, std::string_view base,
+                                       bool anyEntry = false) {
+  std::vector<std::string> paths;
+  AddMatchingFiles(folder, base, anyEntry, paths);
+  const std::string shipped = ShippedCounterpart(folder);
+  if (!shipped.empty()) AddMatchingFiles(shipped, base, anyEntry, paths);
   return paths;
 }
 
@@ -236,7 +246,7 @@ bool LoadPictureFile(const std::string& path, platform::Picture32& picture) {
 std::string WallpaperFolder() {
   if (settings.wallIndex != -1) return settings.wallDir;
   const std::int32_t theme = themes.themeIndex;
-  std::string folder = app.appDir + "wall/";
+  std::string folder = UserDataDir() + "wall/";
   if (theme >= 0 && theme < ThemeCount()) {
     folder += ThemeName(themes.themeList[static_cast<std::size_t>(theme)].fileName);
   }

@@ -59,8 +59,9 @@ void ScalePicture(const platform::Picture32& picture, std::int32_t width, std::i
 // on. A name ending in ".bmp" tries the bitmap reader first, any other the decoder first.
 bool LoadPictureFile(const std::string& path, platform::Picture32& picture);
 
-// The folder of the numbered pictures: appDir + "wall/" + the current theme's name for Sync
-// Theme (Wall -1), else WallDir.
+// The folder of the numbered pictures: the player's data folder + "wall/" + the current theme's
+// name for Sync Theme (Wall -1), else WallDir. Pictures of the player's folder come before the
+// shipped ones of the same folder.
 std::string WallpaperFolder();
 
 // The surface anew at the size of the WallpaperType (384 x 448 or 640 x 480), cleared to the

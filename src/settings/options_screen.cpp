@@ -11,6 +11,7 @@
 #include "core/app.h"
 #include "core/display.h"
 #include "core/events.h"
+#include "core/game_paths.h"
 #include "core/input.h"
 #include "core/input_feed.h"
 #include "core/startup.h"
@@ -153,7 +154,7 @@ void StepThemeFolder(std::int32_t& index, std::string& folder, std::string_view 
   // An out-of-range Wall or Music from the file counts back into range; until then it names no
   // theme, so the folder stays as it is rather than reading past the theme list.
   if (index >= 0 && index < ThemeCount()) {
-    folder = app.appDir;
+    folder = UserDataDir();
     folder += parent;
     folder += ThemeName(themes.themeList[static_cast<std::size_t>(index)].fileName);
   }
@@ -181,7 +182,7 @@ void LeaveScreen() {
   } else {
     app.sceneId = scPause;
   }
-  SaveSettings(SettingsPath());  // a failed write is reported by the settings file code
+  SaveSettings(SettingsFilePath());  // a failed write is reported by the settings file code
   ProcessWindowMessages(mainWindowEvents);
 }
 
@@ -267,7 +268,7 @@ void ApplyQuality() {
     case kQualityCustom:
       // Deliberate: Custom takes the four values from the file again, so edits made since the
       // last save are dropped when the quality goes away from Custom and back.
-      ReadCustomQuality(SettingsPath());
+      ReadCustomQuality(SettingsFilePath());
       break;
     default:
       break;  // an out-of-range value from the file, still counting down: nothing to apply
@@ -347,7 +348,7 @@ void GraphicPage() {
     settings.quality = 2;
     settings.visualEffect = true;
     settings.backWall = 2;
-    settings.wallDir = DefaultWallDir(app.appDir);
+    settings.wallDir = DefaultWallDir(UserDataDir());
     settings.wallIndex = DefaultThemeFolderIndex();
     settings.shadow = true;
     settings.afterBroken = 3;
@@ -453,7 +454,7 @@ void SoundPage() {
     settings.bgmMode = 0;
     settings.seFormat = 7;
     settings.musicIndex = DefaultThemeFolderIndex();
-    settings.musicDir = DefaultMusicDir(app.appDir);
+    settings.musicDir = DefaultMusicDir(UserDataDir());
     RestartMusic();
     PlayChoice();
   }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/game_paths.h"
 #include "core/translation.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -18,6 +19,10 @@ constexpr char kAudio[] = "Audio";
 constexpr char kOther[] = "Other";
 constexpr char kWindow[] = "Window";
 constexpr char kGame[] = "Game";
+
+const char kSaveFailedCaption[] = "Pelmarix";
+const char kSaveFailedText[] =
+    "設定を保存できませんでした。\n設定フォルダに書き込めるか確かめてください。";
 
 // The score pop-up ring and the spark list hold 576 records; a larger DrawNum from an edited
 // file would index past them, so it is clamped here (deliberate; the options screen keeps it).
@@ -69,18 +74,20 @@ std::string JoinWithCommas(const std::vector<std::string>& items) {
 
 bool ReplaceFile(const IniFile& file, const std::string& path) {
   std::string error;
+  MakeFolderFor(path);  // a failure shows in the write
   if (SaveIniFile(file, path, error)) return true;
   if (!settingsFileState.writeFailureReported) {
     settingsFileState.writeFailureReported = true;
     std::fprintf(stderr, "pelmarix: settings not saved to %s (%s)\n", path.c_str(), error.c_str());
+    platform::Current().ShowWarning(kSaveFailedCaption, kSaveFailedText);
   }
   return false;
 }
 
 }  // namespace
 
-std::string DefaultWallDir(const std::string& appDir) { return appDir + "wall/2424v06"; }
-std::string DefaultMusicDir(const std::string& appDir) { return appDir + "music/2424v06"; }
+std::string DefaultWallDir(const std::string& userDir) { return userDir + "wall/2424v06"; }
+std::string DefaultMusicDir(const std::string& userDir) { return userDir + "music/2424v06"; }
 
 void ReadDisplaySettingsFrom(const IniFile& file) {
   const Settings defaults;
@@ -105,7 +112,7 @@ std::string ReadLanguageSetting(const IniFile& file) {
 
 void ReadDisplaySettings(const std::string& path) { ReadDisplaySettingsFrom(LoadIniFile(path)); }
 
-void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
+void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   const Settings defaults;
   Settings& s = settings;
 
@@ -117,7 +124,7 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
 
   s.windowMode = ReadIniBool(file, kGraphic, "WindowMode", defaults.windowMode);
   s.quality = ReadIniInteger(file, kGraphic, "Quality", defaults.quality);
-  s.wallDir = ReadIniString(file, kGraphic, "WallDir", DefaultWallDir(appDir));
+  s.wallDir = ReadIniString(file, kGraphic, "WallDir", DefaultWallDir(userDir));
   s.wallIndex = ReadIniInteger(file, kGraphic, "Wall", defaults.wallIndex);
   s.backWall = ReadIniInteger(file, kGraphic, "BackWall", defaults.backWall);
   s.wallpaperType = ReadIniInteger(file, kGraphic, "WallpaperType", defaults.wallpaperType);
@@ -145,7 +152,7 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.sePan = ReadIniInteger(file, kAudio, "Pan", defaults.sePan);
   s.sePriority = ReadIniBool(file, kAudio, "Priority", defaults.sePriority);
   s.bgmMode = ReadIniInteger(file, kAudio, "BGM", defaults.bgmMode);
-  s.musicDir = ReadIniString(file, kAudio, "MusicDir", DefaultMusicDir(appDir));
+  s.musicDir = ReadIniString(file, kAudio, "MusicDir", DefaultMusicDir(userDir));
   s.musicIndex = ReadIniInteger(file, kAudio, "Music", defaults.musicIndex);
   s.seFormat = ReadIniInteger(file, kAudio, "SEFormat", defaults.seFormat);
   s.musicExtensions = SplitAtCommas(
@@ -186,8 +193,8 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.spiFilter = ReadIniString(file, kGraphic, "SPIFilter", defaults.spiFilter);
 }
 
-void ReadSettings(const std::string& path, const std::string& appDir) {
-  ReadSettingsFrom(LoadIniFile(path), appDir);
+void ReadSettings(const std::string& path, const std::string& userDir) {
+  ReadSettingsFrom(LoadIniFile(path), userDir);
 }
 
 void ReadCustomQuality(const std::string& path) { ReadCustomQualityFrom(LoadIniFile(path)); }
@@ -199,13 +206,13 @@ void ClampStartupSettings() {
   settings.frameInterval = std::clamp(settings.frameInterval, 8, 16);
 }
 
-void RelinkThemeFolders(const std::string& appDir, const std::vector<std::string>& themeNames) {
+void RelinkThemeFolders(const std::string& userDir, const std::vector<std::string>& themeNames) {
   for (std::size_t i = 0; i < themeNames.size(); ++i) {
     const auto index = static_cast<std::int32_t>(i);
-    if (settings.musicIndex != -1 && appDir + "music/" + themeNames[i] == settings.musicDir) {
+    if (settings.musicIndex != -1 && userDir + "music/" + themeNames[i] == settings.musicDir) {
       settings.musicIndex = index;
     }
-    if (settings.wallIndex != -1 && appDir + "wall/" + themeNames[i] == settings.wallDir) {
+    if (settings.wallIndex != -1 && userDir + "wall/" + themeNames[i] == settings.wallDir) {
       settings.wallIndex = index;
     }
   }

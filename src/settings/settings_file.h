@@ -9,14 +9,16 @@
 #include "settings/ini_file.h"
 
 struct SettingsFileState {
-  // A failed write is reported on standard error once per run; the game goes on without it.
+  // A failed write is reported once per run, in a warning box and on standard error; the game
+  // goes on without it.
   bool writeFailureReported = false;
 };
 
 extern SettingsFileState settingsFileState;
 
-std::string DefaultWallDir(const std::string& appDir);
-std::string DefaultMusicDir(const std::string& appDir);
+// userDir is the player's data folder (UserDataDir): appDir in the portable layout.
+std::string DefaultWallDir(const std::string& userDir);
+std::string DefaultMusicDir(const std::string& userDir);
 
 // First pass, before the full-screen check: CreateVideoMemory and the four resolutions.
 void ReadDisplaySettings(const std::string& path);
@@ -24,8 +26,8 @@ void ReadDisplaySettingsFrom(const IniFile& file);
 
 // Second pass: every other key, in file-table order, with the read rules. Needs the full-screen
 // values after the check. Moves the window (window mode) and hands it the snap settings.
-void ReadSettings(const std::string& path, const std::string& appDir);
-void ReadSettingsFrom(const IniFile& file, const std::string& appDir);
+void ReadSettings(const std::string& path, const std::string& userDir);
+void ReadSettingsFrom(const IniFile& file, const std::string& userDir);
 
 // Other/Language: "auto", "ja" or "en" (letters in any case); anything else reads as "auto".
 std::string ReadLanguageSetting(const IniFile& file);
@@ -37,13 +39,14 @@ void ReadCustomQuality(const std::string& path);
 void ClampStartupSettings();
 
 // Points Music and Wall at the sorted theme list: unless an index is -1, the theme whose folder
-// appDir + "music/" + name (or "wall/" + name) equals the stored folder exactly gives the index.
+// userDir + "music/" + name (or "wall/" + name) equals the stored folder exactly gives the index.
 // themeNames are the theme file names without extension, in list order.
-void RelinkThemeFolders(const std::string& appDir, const std::vector<std::string>& themeNames);
+void RelinkThemeFolders(const std::string& userDir, const std::vector<std::string>& themeNames);
 
 // The in-memory edit of a full save, in key order (no file access).
 void StoreSettings(IniFile& file);
-// Loads block.ini, applies StoreSettings and replaces the file once. The caller lets pending
+// Loads block.ini, applies StoreSettings and replaces the file once (making its folder when it
+// is missing). The caller lets pending
 // window messages run afterwards. Returns false when the file could not be written.
 bool SaveSettings(const std::string& path);
 

@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "core/app.h"
+#include "core/game_paths.h"
 #include "core/input.h"
 #include "core/startup.h"
 #include "data/records.h"
@@ -192,7 +193,7 @@ void ConfirmName() {
     EnterStageSelect();
   }
   // The 25th completed entry unlocks the reverse types.
-  WriteNameEntry(SettingsPath());
+  WriteNameEntry(SettingsFilePath());
 }
 
 }  // namespace

@@ -16,6 +16,10 @@ std::int32_t JapaneseTextFrameY(std::int32_t y) { return app.isNt5OrLater ? 2 * 
 
 }  // namespace
 
+void PrepareJapaneseText() {
+  platform::Current().PrepareSystemText(settings.chipFont, kJapaneseTextPixels);
+}
+
 void DrawJapaneseText(std::string_view text, std::int32_t x, std::int32_t y) {
   // The shared buffer keeps its capacity, so a line drawn every frame does not allocate.
   textState.systemText.assign(text);

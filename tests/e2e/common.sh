@@ -55,22 +55,65 @@ start_x() {
   exit 1
 }
 
-# Waits for the game window and gives it the focus; prints its id.
-# A loaded two-core machine running the sanitizer build can take a while to open it.
-wait_for_window() {
-  local id=""
-  for _ in $(seq 1 900); do
-    id=$(xdotool search --class pelmarix 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && break
-    if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
-      echo "the game ended before its window appeared" >&2
+game_stderr() {
+  if [ -s "$WORK/game.err" ]; then
+    echo "its standard error:" >&2
+    cat "$WORK/game.err" >&2
+  else
+    echo "it printed nothing on standard error" >&2
+  fi
+}
+
+# Starts the game copy in the background with these arguments and waits for its window; its
+# standard error goes to $WORK/game.err, so that a window that never appears is explained.
+# A loaded two-core machine running the sanitizer build can take a while to open it, and its X
+# server now and then refuses a connection: a game that says so while the server still answers
+# is started again, twice at most.
+start_game() {
+  local try
+  for try in 1 2 3; do
+    "$WORK/game/pelmarix" "$@" 2>"$WORK/game.err" &
+    GAME_PID=$!
+    for _ in $(seq 1 900); do
+      # The window exists hidden from early in the start-up; it counts once it is shown.
+      [ -n "$(xdotool search --onlyvisible --class pelmarix 2>/dev/null | head -n 1 || true)" ] &&
+        return 0
+      kill -0 "$GAME_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "the game window did not appear within 90 s, though the game still runs;" >&2
+      game_stderr
       exit 1
     fi
-    sleep 0.1
+    wait "$GAME_PID" 2>/dev/null || true
+    GAME_PID=""
+    if [ "$try" -lt 3 ] && grep -q 'cannot open the game window' "$WORK/game.err" &&
+      xdpyinfo >/dev/null 2>&1; then
+      echo "note: the X server refused the game's connection; starting it again" >&2
+      continue
+    fi
+    echo "the game ended before its window appeared;" >&2
+    game_stderr
+    exit 1
   done
-  [ -n "$id" ] || { echo "the game window did not appear within 90 s" >&2; exit 1; }
-  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
-  sleep 0.5
+}
+
+# Finds the window of the game start_game started and gives it the focus; prints its id.
+wait_for_window() {
+  local id
+  id=$(xdotool search --onlyvisible --class pelmarix 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] || { echo "the game window has gone" >&2; exit 1; }
+  # Without a window manager the focus is given directly; until the game has it, keys are
+  # ignored and the mouse is not read.
+  local focused=""
+  for _ in $(seq 1 180); do
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id" >/dev/null 2>&1 || true
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && { focused=1; break; }
+    sleep 0.5
+  done
+  [ -n "$focused" ] || { echo "the game window did not take the focus within 90 s" >&2; exit 1; }
+  sleep 1
   echo "$id"
 }
 
@@ -83,6 +126,8 @@ mkdir -p "$WORK/run"
 chmod 700 "$WORK/run"
 export XDG_RUNTIME_DIR="$WORK/run"
 export SDL_VIDEODRIVER=x11
+# Nor does a game read or write the player's own settings and records, whatever its layout.
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME="$WORK/cache"
 # The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
 # is checked for leaks (by the unit tests).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"

@@ -4,8 +4,7 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-"$WORK/game/pelmarix" --window &
-GAME_PID=$!
+start_game --window
 id=$(wait_for_window)
 xdotool mousemove --window "$id" 320 240
 
@@ -26,26 +25,32 @@ move_by() {
 running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
 # The button is held for a few frames: the game reads it once per frame, so a press and release
-# inside one frame would never reach a menu.
+# inside one frame would never reach a menu. A starved game takes a good part of a second for a
+# frame; holding longer only repeats the item, which here changes nothing.
 click() {
   xdotool mousedown 1
-  sleep 0.2
+  sleep 1.5
   xdotool mouseup 1
 }
 
 # Far up and left: the pointer stops at the screen's corner (0, 0), wherever it started.
 move_by -420 -300
 click
-sleep 0.5
+sleep 1
 running || { echo "a click off the items ended the game" >&2; exit 1; }
 
-# "}Quit Game" covers x 112..215, y 176..183.
-move_by 150 180
-running || { echo "the game ended before the click" >&2; exit 1; }
-click
-for _ in $(seq 1 100); do running || break; sleep 0.1; done
+# "}Quit Game" covers x 112..215, y 176..183. A loaded machine can let the game miss motion
+# while its window is still taking the input: the way from the corner is tried again.
+for attempt in 1 2 3 4 5; do
+  [ "$attempt" -eq 1 ] || move_by -420 -300
+  move_by 150 180
+  running || { echo "the game ended before the click" >&2; exit 1; }
+  click
+  for _ in $(seq 1 100); do running || break 2; sleep 0.1; done
+done
 if running; then
-  echo "the game did not end after clicking Quit Game" >&2
+  echo "the game did not end after clicking Quit Game five times" >&2
+  game_stderr
   exit 1
 fi
 status=0

@@ -18,6 +18,7 @@ class SdlPlatform final : public Platform {
   SdlPlatform& operator=(const SdlPlatform&) = delete;
 
   bool CreateMainWindow(const std::string& caption) override;
+  std::string WindowFailure() const override;
   std::int32_t DesktopWidth() const override;
   std::int32_t DesktopHeight() const override;
   bool IsFullScreenSizeAvailable(std::int32_t width, std::int32_t height) const override;
@@ -65,6 +66,7 @@ class SdlPlatform final : public Platform {
   void DrawSystemText(PixelView16 target, std::int32_t x, std::int32_t y, const std::string& utf8,
                       const std::string& fontName, std::int32_t pixelSize, std::uint8_t red,
                       std::uint8_t green, std::uint8_t blue) override;
+  void PrepareSystemText(const std::string& fontName, std::int32_t pixelSize) override;
 
   bool DecodePicture(const std::string& path, Picture32& out) override;
 
@@ -83,7 +85,13 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<State> state_;
 };
 
-// The font file fontconfig chooses for a family name and Japanese text, or "" when none.
-std::string FindFontFile(const std::string& familyName);
+// The font file for a family name and Japanese text: the family's own match when it has
+// Japanese glyphs, else any installed font that has them, else the family's match without them
+// (coversJapanese false); path "" when fontconfig knows no font at all.
+struct FontFile {
+  std::string path;
+  bool coversJapanese = false;
+};
+FontFile FindFontFile(const std::string& familyName);
 
 }  // namespace platform

@@ -53,6 +53,7 @@ struct OpenFont {
   std::string name;
   std::int32_t pixelSize = 0;
   FontPtr font;  // null when the name found no usable file
+  bool coversJapanese = false;  // otherwise only the ASCII part of a line is drawn
 };
 
 struct RenderedLine {
@@ -64,6 +65,7 @@ struct RenderedLine {
 
 struct SdlPlatform::State {
   bool videoInit = false;
+  std::string windowFailure;
   WindowPtr window;
   RendererPtr renderer;
   TexturePtr frameTexture;
@@ -95,6 +97,7 @@ struct SdlPlatform::State {
 
   bool ttfInit = false;
   bool fontconfigInit = false;
+  bool noJapaneseFontReported = false;
   static constexpr std::size_t kFontCacheSize = 4;
   static constexpr std::size_t kLineCacheSize = 16;
   std::array<OpenFont, kFontCacheSize> fonts;
@@ -116,7 +119,7 @@ struct SdlPlatform::State {
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);
-  const SDL_Surface* RenderLine(TTF_Font* font, const std::string& text, SDL_Color colour);
+  const SDL_Surface* RenderLine(const OpenFont& font, const std::string& text, SDL_Color colour);
 };
 
 // Maps every physical key the game knows to its scancode's slot (sdl_input.cpp).

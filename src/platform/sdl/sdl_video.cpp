@@ -1,5 +1,7 @@
 // The SDL backend: window, full screen, present, cursor and warnings.
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 #include "platform/sdl/backend_math.h"
 #include "platform/sdl/sdl_state.h"
@@ -78,18 +80,70 @@ void SdlPlatform::State::SnapWindow() {
   }
 }
 
+namespace {
+
+// SDL's offscreen and dummy drivers open windows nobody sees: the game would run on unseen.
+bool IsInvisibleDriver(std::string_view name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Video through the driver the player names in SDL_VIDEODRIVER, or else the first real driver
+// that opens; false with the reasons in one line.
+bool InitVideo(std::string& failure) {
+  constexpr std::uint32_t kSystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+  if (IsSet("SDL_VIDEODRIVER")) {
+    if (SDL_InitSubSystem(kSystems) == 0) return true;
+    failure = SDL_GetError();
+    return false;
+  }
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* driver = SDL_GetVideoDriver(i);
+    if (driver == nullptr || IsInvisibleDriver(driver)) continue;
+    if (!failure.empty()) failure += "; ";
+    // Without a runtime folder the Wayland library cannot connect and prints its own complaint.
+    const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+    if (std::string_view(driver) == "wayland" && !IsSet("XDG_RUNTIME_DIR") &&
+        (waylandDisplay == nullptr || waylandDisplay[0] != '/')) {
+      failure += "wayland not available (XDG_RUNTIME_DIR is not set)";
+      continue;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    if (SDL_InitSubSystem(kSystems) == 0) return true;
+    failure += SDL_GetError();
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, nullptr);
+  if (failure.empty()) failure = "no video driver";
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) {
+    failure += " (no display: DISPLAY and WAYLAND_DISPLAY are not set)";
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SdlPlatform::WindowFailure() const { return state_->windowFailure; }
+
 bool SdlPlatform::CreateMainWindow(const std::string& caption) {
   State& s = *state_;
   if (s.window) return true;
+  s.windowFailure.clear();
   if (!s.videoInit) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    if (!InitVideo(s.windowFailure)) return false;
     s.videoInit = true;
   }
   // Nearest sampling keeps the doubled pixels sharp.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   s.window.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
-  if (!s.window) return false;
+  if (!s.window) {
+    s.windowFailure = SDL_GetError();
+    return false;
+  }
   s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1,
                                       SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
   if (!s.renderer) {
@@ -97,10 +151,15 @@ bool SdlPlatform::CreateMainWindow(const std::string& caption) {
         SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
   }
   if (!s.renderer) {
+    s.windowFailure = SDL_GetError();
     s.window.reset();
     return false;
   }
-  return s.CreateBackTexture(640, 480);
+  if (!s.CreateBackTexture(640, 480)) {
+    s.windowFailure = SDL_GetError();
+    return false;
+  }
+  return true;
 }
 
 std::int32_t SdlPlatform::DesktopWidth() const {

@@ -45,6 +45,13 @@ class FrameLoopTest : public testing::Test {
   void TearDown() override {
     settings = Settings{};
     ResetInputFeed();
+    // Every file and folder this test made under its TempPath names.
+    const std::string prefix = TempPath("");
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::TempDir(), ec)) {
+      if (entry.path().string().rfind(prefix, 0) == 0)
+        std::filesystem::remove_all(entry.path(), ec);
+    }
   }
   platform::HeadlessPlatform headless;
 };

@@ -152,12 +152,16 @@ TEST_F(RecordsTest, AFailedSaveKeepsTheOldFileAndTheTablesAndTellsThePlayer) {
   EXPECT_EQ(records.ngScoreTable[0].score, 999);
   ASSERT_EQ(headless_.record.warnings.size(), 1u);
   EXPECT_FALSE(headless_.record.warnings[0].text.empty());
+  // Told once per run: an unwritable folder would fail again for every theme picked.
+  EXPECT_FALSE(SaveRecords("theme.bt2"));
+  EXPECT_EQ(headless_.record.warnings.size(), 1u);
 
-  // Without the record folder a new theme keeps its defaults in memory.
+  // A missing record folder is made again when a record is saved.
   std::filesystem::remove_all(Path("record"));
   LoadRecords("other.bt2");
   EXPECT_EQ(records.ngScoreTable[0].score, 100);
-  EXPECT_EQ(headless_.record.warnings.size(), 2u);
+  EXPECT_EQ(ReadBytes(File("other.brf")).size(), kRecordFileSize);
+  EXPECT_EQ(headless_.record.warnings.size(), 1u);
 }
 
 TEST(RecordNames, AreCutToElevenBytes) {

@@ -126,7 +126,7 @@ TEST_F(ThemesTest, ScanListsSortsCreatesFoldersAndRelinksSettings) {
   settings.wallDir = app.appDir + "wall/t4";
   settings.wallIndex = -1;  // Sync Theme is kept
 
-  ScanThemes(app.appDir);
+  ScanThemes();
   EXPECT_EQ(ThemeCount(), 5);
   EXPECT_EQ(themes.themeIndex, 0);
   EXPECT_EQ(ThemeStateText(),
@@ -154,17 +154,18 @@ TEST_F(ThemesTest, ScanKeepsAtMost256Themes) {
     std::snprintf(name, sizeof name, "t%03d.bt2", i);
     WriteBytes(Path(std::string("stage/") + name), archive);
   }
-  ScanThemes(app.appDir);
+  ScanThemes();
   EXPECT_EQ(ThemeCount(), 256);
   EXPECT_EQ(themes.themeList[255].fileName, "t255.bt2");
   EXPECT_FALSE(std::filesystem::exists(Path("music/t256")));
 }
 
 TEST_F(ThemesTest, AnEmptyOrMissingStageFolderGivesAnEmptyList) {
-  ScanThemes(app.appDir);
+  ScanThemes();
   EXPECT_EQ(ThemeCount(), 0);
   EXPECT_EQ(ThemeStateText(), "themeCount=0\n");
-  ScanThemes(app.appDir + "nowhere/");
+  app.appDir += "nowhere/";
+  ScanThemes();
   EXPECT_EQ(ThemeCount(), 0);
 }
 
@@ -175,7 +176,7 @@ TEST_F(ThemesTest, OurOwnThemesAreListedSorted) {
     if (!std::filesystem::exists(archive)) GTEST_SKIP() << "themes not built: " << archive;
     std::filesystem::copy_file(archive, Path(std::string("stage/") + name + ".bt2"));
   }
-  ScanThemes(app.appDir);
+  ScanThemes();
   EXPECT_EQ(ThemeStateText(),
             "themeCount=3\ntheme.0=clockwork.bt2|Clockwork|16\ntheme.1=garden.bt2|Flower "
             "Garden|16\ntheme.2=2424v06.bt2|Pelmarix Basics|16\n");

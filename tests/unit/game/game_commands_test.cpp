@@ -55,7 +55,7 @@ class CommandLineThemeTest : public GameTest {
     fs::create_directories(dir / "record");
     fs::copy_file(source, dir / "stage" / "2424v06.bt2", fs::copy_options::overwrite_existing);
     app.appDir = dir.string() + "/";
-    ScanThemes(app.appDir);
+    ScanThemes();
   }
   void TearDown() override {
     std::error_code ignored;

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -204,17 +206,40 @@ TEST_F(SdlPlatformTest, SystemTextDrawsOnlyWithAFont) {
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   {
     SdlPlatform fontless;
-    EXPECT_EQ(FindFontFile("MS Gothic"), "");
+    EXPECT_EQ(FindFontFile("MS Gothic").path, "");
     fontless.DrawSystemText(target, 0, 0, "ヘルプ", "MS Gothic", 24, 255, 255, 255);
+  }
+  EXPECT_EQ(pixels, blank);
+
+  // Only fonts without Japanese glyphs: the ASCII part of a line is drawn, the rest left out
+  // rather than drawn as boxes.
+  const char* dejaVu = "/usr/share/fonts/truetype/dejavu";
+  if (std::filesystem::is_directory(dejaVu)) {
+    const std::string latinConfig = base_ + "_latin.conf";
+    files_.push_back(latinConfig);
+    std::ofstream(latinConfig) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dejaVu
+                               << "</dir></fontconfig>\n";
+    setenv("FONTCONFIG_FILE", latinConfig.c_str(), 1);
+    SdlPlatform latin;
+    const FontFile file = FindFontFile("MS Gothic");
+    EXPECT_NE(file.path, "");
+    EXPECT_FALSE(file.coversJapanese);
+    latin.DrawSystemText(target, 0, 0, "ヘルプ", "MS Gothic", 24, 255, 255, 255);
+    EXPECT_EQ(pixels, blank);
+    latin.DrawSystemText(target, 0, 0, "ヘルプ Help", "MS Gothic", 24, 255, 255, 255);
+    EXPECT_NE(pixels, blank);
+    std::fill(pixels.begin(), pixels.end(), 0);
   }
   if (previous != nullptr) {
     setenv("FONTCONFIG_FILE", saved.c_str(), 1);
   } else {
     unsetenv("FONTCONFIG_FILE");
   }
-  EXPECT_EQ(pixels, blank);
 
-  if (FindFontFile("MS Gothic").empty()) GTEST_SKIP() << "no Japanese font installed";
+  const FontFile japanese = FindFontFile("MS Gothic");
+  if (!japanese.coversJapanese) GTEST_SKIP() << "no Japanese font installed";
+  // A family that does not exist still finds a font that draws Japanese.
+  EXPECT_TRUE(FindFontFile("No Such Family 9").coversJapanese);
   // Partly off the target on the left: clipped, and nothing outside the line's height.
   sdl_.DrawSystemText(target, -6, 10, "ヘルプ Help", "MS Gothic", 24, 255, 255, 255);
   sdl_.DrawSystemText(target, -6, 10, "ヘルプ Help", "MS Gothic", 24, 255, 255, 255);
@@ -237,6 +262,11 @@ TEST_F(SdlPlatformTest, InstanceLockIsExclusive) {
   sdl_.ReleaseInstanceLock();
   EXPECT_TRUE(other.AcquireInstanceLock(name));
   other.ReleaseInstanceLock();
+  // The lock file stays for the next run of the game; this one is the test's own.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::remove(
+      ((runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp") + ("/" + name) + ".lock")
+          .c_str());
 
   EXPECT_EQ(sdl_.OsName().rfind("Linux ", 0), 0u) << sdl_.OsName();
   EXPECT_EQ(sdl_.ProgramDirectory().back(), '/');

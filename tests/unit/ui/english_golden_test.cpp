@@ -37,7 +37,7 @@ class EnglishGoldenTest : public ui_test::UiTest {
     if (!fs::exists(data + "150font.bmp") || !fs::exists(CatalogPath(kGameDir))) {
       GTEST_SKIP() << "the generated sheets or the catalog are not in " << data;
     }
-    if (platform::FindFontFile(settings.chipFont).empty())
+    if (!platform::FindFontFile(settings.chipFont).coversJapanese)
       GTEST_SKIP() << "no Japanese font installed";
     // Only the system text needs the real backend; it opens no window for it.
     platform::SetCurrent(&sdl);

@@ -35,7 +35,7 @@ class StageSelectTest : public ui_test::MenuTest {
     WriteTheme("gamma.bt2", "Gamma", 0, 3);
     WriteTheme("beta.bt2", "Beta", 7, 2);
     WriteTheme("alpha.bt2", "Alpha", 15, 1);
-    ScanThemes(app.appDir);
+    ScanThemes();
     // As the theme select leaves it: Alpha chosen, its first stage loaded.
     gameMode = modeStageSelect;
     themes.themeIndex = 0;

@@ -170,7 +170,7 @@ TEST_F(ThemeSelectTest, EasyTogglesAndReverseCyclesOnlyWhenUnlocked) {
 TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
   WriteTheme("beta.bt2", "Beta", 3, 2);
   WriteTheme("alpha.bt2", "Alpha", 15, 1);
-  ScanThemes(app.appDir);  // Alpha, Beta
+  ScanThemes();            // Alpha, Beta
   settings.backWall = 0;   // plain background: composing fills the region with it
   app.backgroundPixel = 0x0841;
   wallSurface.Create(384, 448);
@@ -222,7 +222,7 @@ TEST_F(ThemeSelectTest, PickingAThemeDoesWhatTheModeAsks) {
 TEST_F(ThemeSelectTest, AThemeThatNoLongerLoadsStartsNothing) {
   WriteTheme("beta.bt2", "Beta", 3, 2);
   WriteTheme("alpha.bt2", "Alpha", 15, 1);
-  ScanThemes(app.appDir);  // Alpha, Beta
+  ScanThemes();                            // Alpha, Beta
   fs::remove(dir / "stage" / "beta.bt2");  // gone since start-up
   for (std::uint8_t mode : {modeNormalGame, modeStageSelect}) {
     SCOPED_TRACE(static_cast<int>(mode));
@@ -239,7 +239,7 @@ TEST_F(ThemeSelectTest, AThemeThatNoLongerLoadsStartsNothing) {
 
 TEST_F(ThemeSelectTest, RecordFileFollowsTheSwitchesChangedOnThisScreen) {
   WriteTheme("alpha.bt2", "Alpha", 0, 1);
-  ScanThemes(app.appDir);
+  ScanThemes();
   gameMode = modeRecords;
   struct Case {
     std::int32_t easyClicks, reverseClicks;
@@ -308,7 +308,7 @@ TEST_F(ThemeSelectTest, EscapeAndBackReturnToTheTitle) {
 
 TEST_F(ThemeSelectTest, APickInTheFrameOfEscWinsAndLeavesEscPending) {
   WriteTheme("alpha.bt2", "Alpha", 0, 1);
-  ScanThemes(app.appDir);
+  ScanThemes();
   gameMode = modeStageSelect;
   input.escapeRequest = true;
   Click(100, 59);
@@ -323,7 +323,7 @@ TEST_F(ThemeSelectTest, ScreensStartTheSameGameAsTheCommandLine) {
   for (std::int32_t stage : {0, 1, 3}) {
     SCOPED_TRACE(stage);
     // Through the screens: pick Beta, then in the stage select step to the stage and start.
-    ScanThemes(app.appDir);
+    ScanThemes();
     ResetGameState();
     game.playTimeMs = 4321;  // left over from an earlier game
     gameMode = stage == 0 ? modeNormalGame : modeStageSelect;
@@ -346,7 +346,7 @@ TEST_F(ThemeSelectTest, ScreensStartTheSameGameAsTheCommandLine) {
     const std::int32_t screenStage = ShownColumn(0);
     const std::int32_t screenTheme = ShownColumn(1);
 
-    ScanThemes(app.appDir);
+    ScanThemes();
     ResetGameState();
     game.playTimeMs = 4321;
     PlayMenuMusic("select");
