@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     startup.seed = p.Milliseconds();
     startup.hasSeed = true;
   }
+  if (cl.autoplay) StartAutoplay(cl.autoplayHuman ? apHuman : apMachine, startup.seed);
 
   FormCreate();
   DDDD1Init(startup);

@@ -26,6 +26,7 @@ const char* CommandLineHelp() {
          "  --replay FILE         play a recording back; fails at the first frame that differs\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
          "  --autoplay            the computer plays (for recording test games)\n"
+         "  --autoplay=human      the computer plays like a person (for measuring stages)\n"
          "  --help                show this text\n";
 }
 
@@ -45,8 +46,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.help = true;
     } else if (a == "--headless") {
       out.headless = true;
-    } else if (a == "--autoplay") {
+    } else if (a == "--autoplay" || a == "--autoplay=human") {
       out.autoplay = true;
+      out.autoplayHuman = a == "--autoplay=human";
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--seed") {

@@ -12,6 +12,7 @@ struct CommandLine {
   bool window = false;
   bool help = false;
   bool autoplay = false;
+  bool autoplayHuman = false;  // --autoplay=human
   bool hasSeed = false;
   std::uint32_t seed = 0;
   RunOptions run;
