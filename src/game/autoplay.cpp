@@ -183,6 +183,18 @@ void StartAutoplay(AutoplayStyle style, std::uint32_t seed) {
   autoplay.randomState = x == 0 ? 1 : x;
 }
 
+namespace {
+
+// Whether a standing block covers the logical pixel (x, y) of the field.
+bool SolidAt(std::int32_t x, std::int32_t y) {
+  const std::int32_t c = (x - 16) >> 3;
+  const std::int32_t r = (y - 16) >> 3;
+  if (c < 0 || c >= kGridColumns || r < 0 || r >= kGridRows) return false;
+  return ConstGridCell(c, r).hp > 0;
+}
+
+}  // namespace
+
 bool PredictLanding(const Ball& ball, std::int32_t maxFrames, Landing& out) {
   Ball b = ball;
   out = Landing{};
@@ -208,6 +220,14 @@ bool PredictLanding(const Ball& ball, std::int32_t maxFrames, Landing& out) {
       b.vx = -b.vx;
       ++out.wallBounces;
     }
+    // Standing blocks turn the ball back where its leading edges meet them (roughly as the
+    // collision does: enough to see where it comes down).
+    const std::int32_t left = b.x / 100;
+    const std::int32_t top = b.y / 100;
+    const std::int32_t edgeY = b.vy < 0 ? top : top + 5;
+    if (SolidAt(left, edgeY) || SolidAt(left + 5, edgeY)) b.vy = -b.vy;
+    const std::int32_t edgeX = b.vx < 0 ? left : left + 5;
+    if (b.vx != 0 && (SolidAt(edgeX, top + 1) || SolidAt(edgeX, top + 4))) b.vx = -b.vx;
   }
   return false;
 }
@@ -256,17 +276,23 @@ AutoplayInput AutoplayStep(std::uint64_t frame) {
   const std::array<Ball, kBallCount>& balls = SeenBalls(delay);
   const std::int32_t late = static_cast<std::int32_t>(std::min(delay, autoplay.seenCount - 1));
 
-  // Play the ball that comes down first; with none coming down, wait under the main ball.
+  // Play the ball that comes down first, unless going for it would lose the main ball (extra
+  // balls cost nothing); with none coming down, wait under the main ball.
   std::int32_t chosen = -1;
   Landing landing;
+  Landing mainLanding;
+  const bool mainFalls = balls[0].vy > 0 && PredictLanding(balls[0], 400, mainLanding);
   for (std::int32_t i = 0; i < kBallCount; ++i) {
     const Ball& b = balls[static_cast<std::size_t>(i)];
     if (IsParked(b) || b.vy <= 0) continue;
     Landing l;
-    if (PredictLanding(b, 400, l) && (chosen < 0 || l.frames < landing.frames)) {
-      chosen = i;
-      landing = l;
+    if (!PredictLanding(b, 400, l) || (chosen >= 0 && l.frames >= landing.frames)) continue;
+    if (i > 0 && mainFalls &&
+        std::abs(mainLanding.x - l.x) + 2000 > (mainLanding.frames - l.frames) * maxVelocity) {
+      continue;
     }
+    chosen = i;
+    landing = l;
   }
   if (chosen < 0) {
     if (!PredictLanding(balls[0], 600, landing)) {
