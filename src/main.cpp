@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     startup.seed = p.ClockSeed();
     startup.hasSeed = true;
   }
+  if (cl.autoplay) StartAutoplay(cl.autoplayHuman ? apHuman : apMachine, startup.seed);
 
   FormCreate();
   DDDD1Init(startup);

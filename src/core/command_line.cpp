@@ -28,6 +28,7 @@ const char* CommandLineHelp() {
          "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
          "                        name starts a new theme)\n"
          "  --autoplay            the computer plays (for recording test games)\n"
+         "  --autoplay=human      the computer plays like a person (for measuring stages)\n"
          "  --version             print the version and exit\n"
          "  --help                show this text\n";
 }
@@ -50,8 +51,9 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.version = true;
     } else if (a == "--headless") {
       out.headless = true;
-    } else if (a == "--autoplay") {
+    } else if (a == "--autoplay" || a == "--autoplay=human") {
       out.autoplay = true;
+      out.autoplayHuman = a == "--autoplay=human";
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--seed") {

@@ -13,6 +13,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   bool autoplay = false;
+  bool autoplayHuman = false;  // --autoplay=human
   bool hasSeed = false;
   std::uint32_t seed = 0;
   RunOptions run;

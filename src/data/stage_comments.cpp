@@ -88,3 +88,28 @@ void LoadStageComment(std::int32_t stageIndex) {
 }
 
 void LoadStageComment() { LoadStageComment(game.stageIndex); }
+
+std::int32_t CommentLineCells(std::string_view utf8) {
+  std::int32_t cells = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto lead = static_cast<std::uint8_t>(utf8[i]);
+    std::uint32_t code = lead;
+    std::size_t length = 1;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    if (length > 1) {
+      code = lead & (0x7Fu >> length);
+      for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+        code = (code << 6) | (static_cast<std::uint8_t>(utf8[i + k]) & 0x3Fu);
+      }
+    }
+    i += length;
+    cells += code < 0x80 || (code >= 0xFF61 && code <= 0xFF9F) ? 1 : 2;
+  }
+  return cells;
+}

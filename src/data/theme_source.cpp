@@ -209,7 +209,8 @@ bool ParseThemeSource(std::string_view text, ThemeSource& out, std::vector<std::
       if (stage.declared) fail("stage " + std::to_string(*number) + " appears twice");
       stage.declared = true;
       stage.line = lineNumber;
-    } else if (KeyValue(line, "comment", value)) {
+    } else if (const bool english = KeyValue(line, "comment-en", value);
+               english || KeyValue(line, "comment", value)) {
       if (current < 0) {
         fail("a comment before the first \"stage\" line");
         continue;
@@ -219,7 +220,7 @@ bool ParseThemeSource(std::string_view text, ThemeSource& out, std::vector<std::
         fail("a comment line may not begin with \"#\" or \"[Comment\"");
         continue;
       }
-      auto& stageComments = out.comments[static_cast<std::size_t>(current)];
+      auto& stageComments = (english ? out.commentsEn : out.comments)[static_cast<std::size_t>(current)];
       if (stageComments.size() == kMaxCommentLines) {
         fail("a stage shows at most 5 comment lines");
         continue;
@@ -477,7 +478,7 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
     }
   }
 
-  std::string outText = "# Pelmarix theme source. See docs/making-a-theme.md.\n";
+  std::string outText = "# Pelmarix theme source. See the README's \"Making a theme\" section.\n";
   outText += "title: " + ShiftJisToUtf8(header.title) + "\n";
   outText += "author: " + ShiftJisToUtf8(header.author) + "\n";
   outText += "signature: " + header.signature + "\n";
@@ -512,6 +513,9 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
     outText += "\nstage " + std::to_string(s + 1) + "\n";
     for (const std::string& line : theme.comments[static_cast<std::size_t>(s)]) {
       outText += "comment: " + line + "\n";
+    }
+    for (const std::string& line : theme.commentsEn[static_cast<std::size_t>(s)]) {
+      outText += "comment-en: " + line + "\n";
     }
     for (std::int32_t r = 0; r < kStageSide; ++r) {
       if (poolExhausted) {
@@ -552,18 +556,32 @@ std::string FormatThemeSource(const ThemeSource& theme) {
   return text;
 }
 
-std::string BuildCommentFile(const ThemeSource& theme) {
+namespace {
+
+std::string CommentFileText(const ThemeSource& theme,
+                            const std::array<std::vector<std::string>, kStageCount>& stages) {
   const StageHeaderFields header = DecodeStageHeader(theme.image.data());
   std::string utf8 =
       "# " + ShiftJisToUtf8(header.title) + " / " + ShiftJisToUtf8(header.author) + "\r\n";
+  std::int32_t last = -1;
   for (std::int32_t s = 0; s < kStageCount; ++s) {
-    const auto& lines = theme.comments[static_cast<std::size_t>(s)];
-    if (lines.empty()) continue;
+    if (!stages[static_cast<std::size_t>(s)].empty()) last = s;
+  }
+  // Every stage up to the last gets its header, empty or not: a section ends only at the next
+  // stage's header, so a missing one would hand the following section to the stage before.
+  for (std::int32_t s = 0; s <= last; ++s) {
+    const auto& lines = stages[static_cast<std::size_t>(s)];
     utf8 += "[Comment" + std::to_string(s + 1) + "]\r\n";
     for (const std::string& line : lines) utf8 += line + "\r\n";
   }
+  return utf8;
+}
+
+}  // namespace
+
+std::string BuildCommentFile(const ThemeSource& theme) {
   std::string out;
-  Utf8ToShiftJis(utf8, out);
+  Utf8ToShiftJis(CommentFileText(theme, theme.comments), out);
   return out;
 }
 
@@ -575,4 +593,34 @@ void ReadCommentFile(std::string_view fileBytes, ThemeSource& theme) {
       lines.push_back(ShiftJisToUtf8(line));
     }
   }
+}
+
+std::string BuildEnglishCommentFile(const ThemeSource& theme) {
+  const bool any = std::any_of(theme.commentsEn.begin(), theme.commentsEn.end(),
+                               [](const auto& lines) { return !lines.empty(); });
+  return any ? CommentFileText(theme, theme.commentsEn) : std::string();
+}
+
+void ReadEnglishCommentFile(std::string_view fileBytes, ThemeSource& theme) {
+  for (std::int32_t s = 0; s < kStageCount; ++s) {
+    const std::vector<std::string> lines = SelectCommentLines(fileBytes, s);
+    theme.commentsEn[static_cast<std::size_t>(s)].assign(lines.begin(), lines.end());
+  }
+}
+
+std::vector<CommentOverflow> FindCommentOverflows(const ThemeSource& theme) {
+  std::vector<CommentOverflow> found;
+  for (const bool english : {false, true}) {
+    const auto& stages = english ? theme.commentsEn : theme.comments;
+    for (std::int32_t s = 0; s < kStageCount; ++s) {
+      const auto& lines = stages[static_cast<std::size_t>(s)];
+      for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::int32_t cells = CommentLineCells(lines[k]);
+        if (cells > kCommentLineMaxCells) {
+          found.push_back({s, static_cast<std::int32_t>(k) + 1, english, cells});
+        }
+      }
+    }
+  }
+  return found;
 }

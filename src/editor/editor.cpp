@@ -18,6 +18,7 @@
 #include "data/byte_pair_encoder.h"
 #include "data/records.h"
 #include "data/shift_jis.h"
+#include "data/stage_comments.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/stage_start.h"
@@ -44,9 +45,6 @@ constexpr std::int32_t kPaletteSize = 100;
 constexpr std::int32_t kShapeRow = 16;  // text row of the shape items
 constexpr std::int32_t kMessageFrames = 240;
 constexpr std::size_t kMaxNameLength = 32;
-// A comment line is drawn from x 40 in the pause screen's panel, which ends at x 288: at the
-// system font's half-width advance that leaves room for 52 Shift-JIS bytes.
-constexpr std::int32_t kCommentMaxBytes = 52;
 constexpr std::array<const char*, kTextFieldCount> kFieldLabels = {
     "Title", "Author", "Line 1", "Line 2", "Line 3", "Line 4", "Line 5"};
 constexpr std::array<std::int32_t, kTextFieldCount> kFieldRows = {6, 8, 13, 15, 17, 19, 21};
@@ -197,8 +195,9 @@ void DrawTextPanel() {
   FillRectWrapper(frameSurface, Rect{10, 26, 310, 198}, app.blackPixel);
   DrawFramedPanel(1, 3, 39, 25);
   DrawText("Theme and stage texts", 3, 4);
-  std::array<char, 32> line{};
-  std::snprintf(line.data(), line.size(), "Stage %d comment", static_cast<int>(editor.stage + 1));
+  std::array<char, 48> line{};
+  std::snprintf(line.data(), line.size(), "Stage %d comment, %s (F3)",
+                static_cast<int>(editor.stage + 1), editor.textEnglish ? "English" : "Japanese");
   DrawText(line.data(), 3, 11);
   for (std::int32_t f = 0; f < kTextFieldCount; ++f) {
     const std::int32_t row = kFieldRows[static_cast<std::size_t>(f)];
@@ -207,12 +206,15 @@ void DrawTextPanel() {
   }
   const std::int32_t row = kFieldRows[static_cast<std::size_t>(editor.textField)];
   DrawItemHighlight(24, 8 * row, 48);
-  const std::int32_t used = ShiftJisLength(EditorFieldText(editor.textField));
-  std::snprintf(
-      line.data(), line.size(), "%d/%d bytes", static_cast<int>(used),
-      static_cast<int>(editor.textField < fieldComment1 ? kStageTextSize : kCommentMaxBytes));
+  // Title and author count Shift-JIS bytes; comment lines the half-width cells of the pause panel.
+  const std::string text = EditorFieldText(editor.textField);
+  const bool header = editor.textField < fieldComment1;
+  std::snprintf(line.data(), line.size(), "%d/%d %s",
+                static_cast<int>(header ? ShiftJisLength(text) : CommentLineCells(text)),
+                static_cast<int>(header ? kStageTextSize : kCommentLineMaxCells),
+                header ? "bytes" : "cells");
   DrawText(line.data(), 3, 23);
-  DrawText("Up/Down Enter", 25, 23);
+  DrawText("Up/Down F3 Enter", 22, 23);
 }
 
 void DropLastCharacter(std::string& text) {
@@ -349,9 +351,10 @@ bool OpenEditor(const std::string& name, std::string& error) {
     }
     editor.theme.image = themes.stageData;
     std::string comments;
-    if (ReadWholeFile(ThemeCommentPath(editor.fileName), comments)) {
-      ReadCommentFile(comments, editor.theme);
-    }
+    const std::string commentPath = ThemeCommentPath(editor.fileName);
+    if (ReadWholeFile(commentPath, comments)) ReadCommentFile(comments, editor.theme);
+    const std::string englishPath = commentPath.substr(0, commentPath.size() - 4) + ".en.exp";
+    if (ReadWholeFile(englishPath, comments)) ReadEnglishCommentFile(comments, editor.theme);
     editor.dirty = false;
   } else {
     editor.theme.image = NewStageImage(base);
@@ -424,6 +427,9 @@ void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
         SetEditorFieldText(editor.textField, text);
         break;
       }
+      case Key::f3:
+        editor.textEnglish = !editor.textEnglish;
+        break;
       case Key::enter:
       case Key::kpEnter:
       case Key::f2:
@@ -508,15 +514,19 @@ std::string EditorFieldText(std::int32_t field) {
     const StageHeaderFields header = DecodeStageHeader(editor.theme.image.data());
     return ShiftJisToUtf8(field == fieldTitle ? header.title : header.author);
   }
-  const auto& lines = editor.theme.comments[static_cast<std::size_t>(editor.stage)];
+  const auto& lines =
+      (editor.textEnglish ? editor.theme.commentsEn
+                          : editor.theme.comments)[static_cast<std::size_t>(editor.stage)];
   const auto k = static_cast<std::size_t>(field - fieldComment1);
   return k < lines.size() ? lines[k] : std::string();
 }
 
 bool SetEditorFieldText(std::int32_t field, const std::string& utf8) {
   if (field < 0 || field >= kTextFieldCount) return false;
+  // Everything but the English comments is stored in Shift-JIS.
   std::string shiftJis;
-  if (!Utf8ToShiftJis(utf8, shiftJis)) return false;
+  const bool english = editor.textEnglish && field >= fieldComment1;
+  if (!english && !Utf8ToShiftJis(utf8, shiftJis)) return false;
   if (field == fieldTitle || field == fieldAuthor) {
     if (shiftJis.size() > kStageTextSize) return false;
     const std::size_t offset = field == fieldTitle ? kStageTitleOffset : kStageAuthorOffset;
@@ -525,8 +535,9 @@ bool SetEditorFieldText(std::int32_t field, const std::string& utf8) {
     std::copy(shiftJis.begin(), shiftJis.end(),
               editor.theme.image.begin() + static_cast<std::ptrdiff_t>(offset));
   } else {
-    if (ShiftJisLength(utf8) > kCommentMaxBytes) return false;
-    auto& lines = editor.theme.comments[static_cast<std::size_t>(editor.stage)];
+    if (CommentLineCells(utf8) > kCommentLineMaxCells) return false;
+    auto& lines = (english ? editor.theme.commentsEn
+                           : editor.theme.comments)[static_cast<std::size_t>(editor.stage)];
     const auto k = static_cast<std::size_t>(field - fieldComment1);
     if (lines.size() <= k) lines.resize(k + 1);
     lines[k] = utf8;
@@ -634,12 +645,14 @@ bool EditorSave() {
   const std::vector<std::uint8_t> archive =
       BuildArchive(1, {{kStageMemberName, {image.begin(), image.end()}}});
   const std::string comments = BuildCommentFile(editor.theme);
+  const std::string english = BuildEnglishCommentFile(editor.theme);
   const std::string base = editor.folder + ThemeName(editor.fileName);
   std::string error;
   MakeFolder(editor.folder);
   if (!WriteFileSafely(editor.folder + editor.fileName,
                        {reinterpret_cast<const char*>(archive.data()), archive.size()}, error) ||
-      !WriteFileSafely(base + ".exp", comments, error)) {
+      !WriteFileSafely(base + ".exp", comments, error) ||
+      (!english.empty() && !WriteFileSafely(base + ".en.exp", english, error))) {
     std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
     Say("Cannot save: see the message on the console");
     return false;

@@ -38,7 +38,8 @@ struct EditorState {
   bool hasClipboard = false;
   EditorDialog dialog = dialogNone;
   std::int32_t textField = fieldTitle;
-  std::string message;  // ASCII, shown under the field
+  bool textEnglish = false;  // the text panel's comment lines are the English ones
+  std::string message;       // ASCII, shown under the field
   std::int32_t messageTimer = 0;
   std::int32_t markColumn = -1;  // a cell the message names, blinking
   std::int32_t markRow = -1;

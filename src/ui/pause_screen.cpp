@@ -23,19 +23,21 @@ namespace {
 
 // The space line and at most five lines of the stage's section.
 constexpr std::size_t kShownCommentLines = kMaxCommentLines + 1;
-constexpr std::int32_t kCommentX = 40;
 constexpr std::int32_t kCommentTop = 144;  // of the space line, which falls above the panel
 constexpr std::int32_t kCommentLineStep = 14;
+
+// The theme tool checks that comment lines end by this panel's inner edge.
+static_assert(2 * 8 * 36 - 6 == kCommentPanelInnerFrameX);
 
 void DrawStageComment() {
   DrawFramedPanel(4, 19, 36, 29);
   const std::size_t n = std::min(comments.commentLines.size(), kShownCommentLines);
   for (std::size_t k = 0; k < n; ++k) {
-    DrawJapaneseText(comments.commentLines[k], kCommentX,
+    DrawJapaneseText(comments.commentLines[k], kCommentTextX,
                      kCommentTop + kCommentLineStep * static_cast<std::int32_t>(k));
   }
   if (comments.commentLines.size() <= 1) {
-    DrawJapaneseText(Translate(kNoCommentText), kCommentX, kCommentTop + kCommentLineStep);
+    DrawJapaneseText(Translate(kNoCommentText), kCommentTextX, kCommentTop + kCommentLineStep);
   }
 }
 

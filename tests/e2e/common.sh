@@ -99,6 +99,22 @@ start_game() {
   done
 }
 
+# Relative motion in steps of 3 counts, below the X server's acceleration threshold, so that one
+# count stays one logical pixel of the game's pointer.
+move_by() {
+  local dx=$1 dy=$2 sx sy
+  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
+    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    dx=$(( dx - sx )); dy=$(( dy - sy ))
+    sleep 0.01
+  done
+  sleep 0.3
+}
+
+running() { kill -0 "$GAME_PID" 2>/dev/null; }
+
 # Finds the window of the game start_game started and gives it the focus; prints its id.
 wait_for_window() {
   local id

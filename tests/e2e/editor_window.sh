@@ -4,23 +4,10 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-"$WORK/game/pelmarix" --window --edit windowed &
-GAME_PID=$!
+start_game --window --edit windowed
 id=$(wait_for_window)
 xdotool mousemove --window "$id" 320 240
 
-move_by() {
-  local dx=$1 dy=$2 sx sy
-  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
-    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
-    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    dx=$(( dx - sx )); dy=$(( dy - sy ))
-    sleep 0.01
-  done
-  sleep 0.3
-}
-running() { kill -0 "$GAME_PID" 2>/dev/null; }
 shot() {  # the game's own screenshot key; prints the file written
   local n
   n=$(ls "$WORK/game"/snap*.bmp 2>/dev/null | wc -l)

@@ -8,22 +8,6 @@ start_game --window
 id=$(wait_for_window)
 xdotool mousemove --window "$id" 320 240
 
-# Relative motion in steps of 3 counts, below the X server's acceleration threshold, so that one
-# count stays one logical pixel of the game's pointer.
-move_by() {
-  local dx=$1 dy=$2 sx sy
-  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
-    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
-    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    dx=$(( dx - sx )); dy=$(( dy - sy ))
-    sleep 0.01
-  done
-  sleep 0.3
-}
-
-running() { kill -0 "$GAME_PID" 2>/dev/null; }
-
 # The button is held for a few frames: the game reads it once per frame, so a press and release
 # inside one frame would never reach a menu. A starved game takes a good part of a second for a
 # frame; holding longer only repeats the item, which here changes nothing.

@@ -15,8 +15,10 @@ if [ "$mode" != "tampered" ]; then
   "$work/pelmarix" --headless --replay "$recording"
   exit
 fi
-# Halve the motion of the paddle in the first frame that moves it by more than ten counts.
-awk '!done && $2 == "mouse" && ($3 > 10 || $3 < -10) { $3 = int($3 / 2); done = 1; frame = $1 }
+# Halve the paddle's motion from the first frame that moves it by more than ten counts on: the
+# state hash sees scores, blocks and time, and one nudge of the paddle may change none of them.
+awk '!frame && $2 == "mouse" && ($3 > 10 || $3 < -10) { frame = $1 }
+     frame && $2 == "mouse" { $3 = int($3 / 2) }
      { print } END { print frame > "/dev/stderr" }' "$recording" >"$work/tampered.rec" 2>"$work/frame"
 set +e
 "$work/pelmarix" --headless --replay "$work/tampered.rec" 2>"$work/out"

@@ -1,7 +1,9 @@
 // themepack: packs theme sources into theme archives and back, and checks them.
 //   themepack pack [--strict] SRC OUT.bt2   SRC is a theme folder (SRC/theme.txt) or a file;
-//                                           also writes OUT.exp, the stage comments
-//   themepack unpack IN.bt2 DIR             writes DIR/theme.txt (comments from IN.exp)
+//                                           also writes OUT.exp, the stage comments, and
+//                                           OUT.en.exp when the theme has English ones
+//   themepack unpack IN.bt2 DIR             writes DIR/theme.txt (comments from IN.exp and
+//                                           IN.en.exp)
 //   themepack extract ARCHIVE MEMBER OUT    one member, as the game reads it
 //   themepack list ARCHIVE
 //   themepack check SRC|ARCHIVE
@@ -18,6 +20,7 @@
 #include "data/byte_pair_encoder.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
+#include "data/stage_comments.h"
 #include "data/stage_data.h"
 #include "data/theme_source.h"
 
@@ -91,6 +94,30 @@ bool PrintProblems(const std::string& label, const StageImage& image) {
   return problems.empty();
 }
 
+bool PrintCommentOverflows(const std::string& label, const ThemeSource& theme) {
+  const std::vector<CommentOverflow> overflows = FindCommentOverflows(theme);
+  for (const CommentOverflow& o : overflows) {
+    std::cerr << label << ": stage " << o.stage + 1 << ", " << (o.english ? "English " : "")
+              << "comment line " << o.line << " is " << o.cells
+              << " half-width characters wide; the pause screen's panel holds "
+              << kCommentLineMaxCells << "\n";
+  }
+  return overflows.empty();
+}
+
+std::string EnglishCommentPath(const std::string& archive) {
+  return fs::path(archive).replace_extension(".en.exp").string();
+}
+
+// The comment files beside an archive, when there are any.
+void LoadArchiveComments(const std::string& archive, ThemeSource& theme) {
+  std::string comments;
+  if (ReadWholeFile(fs::path(archive).replace_extension(".exp").string(), comments)) {
+    ReadCommentFile(comments, theme);
+  }
+  if (ReadWholeFile(EnglishCommentPath(archive), comments)) ReadEnglishCommentFile(comments, theme);
+}
+
 int Pack(std::vector<std::string> args) {
   bool strict = false;
   if (!args.empty() && args[0] == "--strict") {
@@ -100,7 +127,9 @@ int Pack(std::vector<std::string> args) {
   if (args.size() != 2) return Usage();
   ThemeSource theme;
   if (!LoadSource(args[0], theme)) return 1;
-  if (!PrintProblems(SourcePath(args[0]), theme.image) && strict) return 1;
+  const bool cellsOk = PrintProblems(SourcePath(args[0]), theme.image);
+  const bool commentsOk = PrintCommentOverflows(SourcePath(args[0]), theme);
+  if (strict && !(cellsOk && commentsOk)) return 1;
   const std::vector<std::uint8_t> archive =
       BuildArchive(1, {{kStageMemberName, {theme.image.begin(), theme.image.end()}}});
   // The game reads it back the same way, or the archive is not written.
@@ -113,6 +142,8 @@ int Pack(std::vector<std::string> args) {
   const std::string comments = BuildCommentFile(theme);
   if (!WriteOut(out, {reinterpret_cast<const char*>(archive.data()), archive.size()})) return 1;
   if (!WriteOut(fs::path(out).replace_extension(".exp").string(), comments)) return 1;
+  const std::string english = BuildEnglishCommentFile(theme);
+  if (!english.empty() && !WriteOut(EnglishCommentPath(out), english)) return 1;
   return 0;
 }
 
@@ -120,10 +151,7 @@ int Unpack(const std::vector<std::string>& args) {
   if (args.size() != 2) return Usage();
   ThemeSource theme;
   if (!LoadArchiveStage(args[0], theme.image)) return 1;
-  std::string comments;
-  if (ReadWholeFile(fs::path(args[0]).replace_extension(".exp").string(), comments)) {
-    ReadCommentFile(comments, theme);
-  }
+  LoadArchiveComments(args[0], theme);
   std::error_code ec;
   fs::create_directories(args[1], ec);
   return WriteOut((fs::path(args[1]) / "theme.txt").string(), FormatThemeSource(theme)) ? 0 : 1;
@@ -176,16 +204,18 @@ int List(const std::vector<std::string>& args) {
 int Check(const std::vector<std::string>& args) {
   if (args.size() != 1) return Usage();
   const std::string& path = args[0];
-  StageImage image{};
+  ThemeSource theme;
   const bool isSource = fs::is_directory(path) || fs::path(path).extension() == ".txt";
   if (isSource) {
-    ThemeSource theme;
     if (!LoadSource(path, theme)) return 1;
-    image = theme.image;
-  } else if (!LoadArchiveStage(path, image)) {
+  } else if (!LoadArchiveStage(path, theme.image)) {
     return 1;
+  } else {
+    LoadArchiveComments(path, theme);
   }
-  if (!PrintProblems(isSource ? SourcePath(path) : path, image)) return 1;
+  const std::string label = isSource ? SourcePath(path) : path;
+  const bool cellsOk = PrintProblems(label, theme.image);
+  if (!PrintCommentOverflows(label, theme) || !cellsOk) return 1;
   std::cout << path << ": ok\n";
   return 0;
 }

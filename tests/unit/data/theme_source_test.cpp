@@ -7,6 +7,7 @@
 
 #include "data/byte_io.h"
 #include "data/shift_jis.h"
+#include "data/stage_comments.h"
 
 namespace {
 
@@ -119,13 +120,70 @@ TEST(ThemeSource, FormatParsesBackToTheSameBytes) {
     ThemeSource theme;
     theme.image = image;
     theme.comments[2] = {"note"};
+    theme.commentsEn[2] = {"a note", "more"};
     ThemeSource back;
     std::vector<std::string> errors;
     ASSERT_TRUE(ParseThemeSource(FormatThemeSource(theme), back, errors))
         << (errors.empty() ? "" : errors[0]);
     EXPECT_TRUE(back.image == image);
     EXPECT_EQ(back.comments[2], std::vector<std::string>{"note"});
+    EXPECT_EQ(back.commentsEn[2], (std::vector<std::string>{"a note", "more"}));
   }
+}
+
+TEST(ThemeSource, EnglishCommentsGoToTheirOwnFile) {
+  const std::string text = std::string(kHead) + "stage 1\ncomment: 最初の面\ncomment-en: First\n" +
+                           "comment-en: Break them all\n" + Grid({"a"}) + "stage 2\ncomment: 二\n" +
+                           Grid({"a"}) + "stage 3\ncomment-en: Third\n" + Grid({"a"});
+  ThemeSource theme;
+  std::vector<std::string> errors;
+  ASSERT_TRUE(ParseThemeSource(text, theme, errors)) << errors[0];
+  // The Japanese file stays as it was; the English one has the same layout in UTF-8.
+  std::string japanese;
+  Utf8ToShiftJis("# Test Theme / Me\r\n[Comment1]\r\n最初の面\r\n[Comment2]\r\n二\r\n", japanese);
+  EXPECT_EQ(BuildCommentFile(theme), japanese);
+  const std::string english = BuildEnglishCommentFile(theme);
+  EXPECT_EQ(english,
+            "# Test Theme / Me\r\n[Comment1]\r\nFirst\r\nBreak them all\r\n[Comment2]\r\n"
+            "[Comment3]\r\nThird\r\n");
+  ThemeSource back;
+  ReadEnglishCommentFile(english, back);
+  EXPECT_EQ(back.commentsEn, theme.commentsEn);
+
+  // Six English lines are one too many, as for the Japanese; a theme without any writes none.
+  std::string six = std::string(kHead) + "stage 1\n";
+  for (int i = 0; i < 6; ++i) six += "comment-en: line\n";
+  EXPECT_FALSE(ParseThemeSource(six + Grid({"a"}), back, errors));
+  ASSERT_TRUE(ParseThemeSource(std::string(kHead) + "stage 1\ncomment: 一\n" + Grid({"a"}), back,
+                               errors));
+  EXPECT_EQ(BuildEnglishCommentFile(back), "");
+}
+
+TEST(ThemeSource, CommentLinesThatRunPastThePausePanel) {
+  // The panel holds 40 half-width cells from the comments' left edge.
+  EXPECT_EQ(kCommentLineMaxCells, 40);
+  struct Case {
+    const char* line;
+    std::int32_t cells;
+  };
+  const Case cases[] = {{"", 0},           {"Hit", 3},          {"一二三", 6},
+                        {"Aあ1", 4},       {"ｱｲｳ", 3},          {"é", 2},
+                        {"😀x", 3}};
+  for (const Case& c : cases) EXPECT_EQ(CommentLineCells(c.line), c.cells) << c.line;
+
+  ThemeSource theme;
+  const std::string twenty = "一二三四五六七八九十一二三四五六七八九十";
+  theme.comments[4] = {"題", twenty, twenty + "。"};
+  theme.commentsEn[9] = {std::string(40, 'x'), std::string(41, 'x')};
+  const std::vector<CommentOverflow> found = FindCommentOverflows(theme);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].stage, 4);
+  EXPECT_EQ(found[0].line, 3);
+  EXPECT_FALSE(found[0].english);
+  EXPECT_EQ(found[0].cells, 42);
+  EXPECT_EQ(found[1].stage, 9);
+  EXPECT_EQ(found[1].line, 2);
+  EXPECT_TRUE(found[1].english);
 }
 
 TEST(StageCheck, NamesStageColumnAndRow) {

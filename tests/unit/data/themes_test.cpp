@@ -177,9 +177,10 @@ TEST_F(ThemesTest, OurOwnThemesAreListedSorted) {
     std::filesystem::copy_file(archive, Path(std::string("stage/") + name + ".bt2"));
   }
   ScanThemes();
+  // The theme to start with comes first.
   EXPECT_EQ(ThemeStateText(),
-            "themeCount=3\ntheme.0=clockwork.bt2|Clockwork|16\ntheme.1=garden.bt2|Flower "
-            "Garden|16\ntheme.2=2424v06.bt2|Pelmarix Basics|16\n");
+            "themeCount=3\ntheme.0=2424v06.bt2|A Pelmarix Primer|16\ntheme.1=clockwork.bt2|"
+            "Clockwork|16\ntheme.2=garden.bt2|Flower Garden|16\n");
 }
 
 }  // namespace
