@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "data/themes.h"
 #include "game/game_commands.h"
+#include "platform/platform.h"
 
 std::string ModuleStateText() { return GameStateText(); }
 
@@ -11,5 +12,6 @@ std::string DumpStateText() {
   text += std::string("scene=") + SceneName(app.sceneId) + "\n";
   text += ModuleStateText();
   text += ThemeStateText();
+  text += platform::Current().VideoStateText();
   return text;
 }
