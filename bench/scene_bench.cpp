@@ -6,9 +6,9 @@
 // hitch on a real screen.
 //   PELMARIX_GAME_DIR=build-rel/game build-rel/bench/scene_bench [FRAMES]
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>

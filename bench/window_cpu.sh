@@ -8,7 +8,7 @@
 #             the game's firstFrameEpochUs (--dump-state), i.e. until SDL_UpdateWindowSurface or
 #             SDL_RenderPresent of the first frame has returned
 # With lbreakout2 installed (Debian package lbreakout2) it runs beside in the same X server: its
-# menu, and a game started from it by keys, for the same 20 s.
+# menu, and a game started from it by clicks, for the same 20 s.
 #
 #   bench/window_cpu.sh [GAME_DIR] [RUNS]      GAME_DIR defaults to build-rel/game, RUNS to 3
 # PELMARIX_PRESENT=surface|renderer is passed on to the game to measure one path.
@@ -96,13 +96,14 @@ run_game() {
 }
 
 # lbreakout2 in a window at its default 640 x 480, with a home of its own; the play run starts a
-# game from the menu with the keys of its first entries.
+# game of its original set from the menu.
 run_lbreakout2() {
   local what=$1 run=$2
   rm -rf "$WORK/home"
   mkdir -p "$WORK/home"
   HOME="$WORK/home" /usr/games/lbreakout2 >/dev/null 2>&1 &
   PID=$!
+  local clicker=""
   if [ "$what" = play ]; then
     local id=""
     for _ in $(seq 1 100); do
@@ -111,15 +112,18 @@ run_lbreakout2() {
       sleep 0.1
     done
     sleep 1
-    # Local Game, then Start Game, then launch the ball.
-    xdotool key --window "$id" Return
-    sleep 0.5
-    xdotool key --window "$id" Return
-    sleep 1
-    xdotool click --window "$id" 1 || true
+    # Local Game, then Start Original Set (XTEST clicks: it ignores sent events); then a click
+    # every two seconds serves the ball again after each miss.
+    xdotool windowfocus "$id" 2>/dev/null || true
+    xdotool mousemove --window "$id" 190 268 click 1
+    sleep 0.7
+    xdotool mousemove --window "$id" 183 279 click 1
+    (while sleep 2; do xdotool click 1 2>/dev/null || exit 0; done) &
+    clicker=$!
   fi
   local m
   m=$(measure)
+  [ -n "$clicker" ] && kill "$clicker" 2>/dev/null
   kill "$PID" 2>/dev/null || true
   wait "$PID" 2>/dev/null || true
   PID=""
