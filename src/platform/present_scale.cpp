@@ -86,36 +86,74 @@ inline std::uint32_t WidenPixel(std::uint16_t pixel) {
   }
 }
 
-// Eight pixels a step: each channel is widened in 16-bit lanes, then blue and green, and red and
-// the opaque alpha, are interleaved into the 32-bit pixels.
+// Eight pixels a step (sixteen in the AVX2 build): each channel is widened in 16-bit lanes, then
+// blue and green, and red and the opaque alpha, are interleaved into the 32-bit pixels.
+template <Widen kWiden, class V>
+__attribute__((always_inline)) inline void WidenPixels(const std::uint16_t* from,
+                                                       std::uint32_t* to) {
+  V p;
+  std::memcpy(&p, from, sizeof p);
+  V r = (p >> 8) & 0xF8;
+  V g = (p >> 3) & 0xFC;
+  V b = (p << 3) & 0xF8;
+  if constexpr (kWiden == Widen::wdScreen) {
+    r |= p >> 13;
+    g |= (p >> 9) & 0x03;
+    b |= (p >> 2) & 0x07;
+  }
+  const V low = b | (g << 8);
+  const V high = r | 0xFF00;
+  if constexpr (sizeof(V) == 16) {
+    const V first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+    const V second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 4, &second, sizeof second);
+  } else {
+    const V first =
+        __builtin_shufflevector(low, high, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const V second = __builtin_shufflevector(low, high, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13,
+                                             29, 14, 30, 15, 31);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 8, &second, sizeof second);
+  }
+}
+
+template <Widen kWiden>
+void WidenRowBaseline(const std::uint16_t* from, std::uint32_t* to, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) WidenPixels<kWiden, Pixels16>(from + i, to + i);
+  for (; i < n; ++i) to[i] = WidenPixel<kWiden>(from[i]);
+}
+
+#if defined(__x86_64__)
+using WidePixels16 = std::uint16_t __attribute__((vector_size(32)));
+
+template <Widen kWiden>
+__attribute__((target("avx2"))) void WidenRowAvx2(const std::uint16_t* from, std::uint32_t* to,
+                                                  std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) WidenPixels<kWiden, WidePixels16>(from + i, to + i);
+  for (; i < n; ++i) to[i] = WidenPixel<kWiden>(from[i]);
+}
+
+#endif
+
 template <Widen kWiden>
 void WidenRow(const std::uint16_t* from, std::uint32_t* to, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    Pixels16 p;
-    std::memcpy(&p, from + i, sizeof p);
-    Pixels16 r = (p >> 8) & 0xF8;
-    Pixels16 g = (p >> 3) & 0xFC;
-    Pixels16 b = (p << 3) & 0xF8;
-    if constexpr (kWiden == Widen::wdScreen) {
-      r |= p >> 13;
-      g |= (p >> 9) & 0x03;
-      b |= (p >> 2) & 0x07;
-    }
-    const Pixels16 low = b | (g << 8);
-    const Pixels16 high = r | 0xFF00;
-    const Pixels16 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
-    const Pixels16 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
-    std::memcpy(to + i, &first, sizeof first);
-    std::memcpy(to + i + 4, &second, sizeof second);
+#if defined(__x86_64__)
+  if (presentWideLoops) {
+    WidenRowAvx2<kWiden>(from, to, n);
+    return;
   }
-  for (; i < n; ++i) to[i] = WidenPixel<kWiden>(from[i]);
+#endif
+  WidenRowBaseline<kWiden>(from, to, n);
 }
 
 // a and b mixed channel by channel, b weighing w / 256, rounded.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t v = 256 - w;
-  const std::uint32_t rb = (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t rb =
+      (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
   const std::uint32_t g = (((a & 0xFF00u) * v + (b & 0xFF00u) * w + 0x8000u) >> 8) & 0xFF00u;
   return 0xFF000000u | rb | g;
 }
@@ -156,6 +194,17 @@ Rect FitKeepingAspect(std::int32_t backWidth, std::int32_t backHeight, std::int3
   return Rect{left, top, left + static_cast<std::int32_t>(width),
               top + static_cast<std::int32_t>(height)};
 }
+
+bool WidePresentLoopsAvailable() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+bool presentWideLoops = WidePresentLoopsAvailable();
 
 bool SamePlan(const PresentPlan& a, const PresentPlan& b) {
   return SameRect(a.source, b.source) && SameRect(a.target, b.target) &&

@@ -42,6 +42,11 @@ struct PresentPlan {
 
 bool SamePlan(const PresentPlan& a, const PresentPlan& b);
 
+// True when the processor runs the AVX2 build of the widening loop (sixteen pixels a step; the
+// pixels are the same). presentWideLoops picks the build; tests turn it off to check the other.
+bool WidePresentLoopsAvailable();
+extern bool presentWideLoops;
+
 // source: the frame rectangle put; picture: where the put placed it on the back buffer
 // (back-buffer pixels, may reach past it); the back buffer is fitted onto the output keeping its
 // aspect.

@@ -128,7 +128,12 @@ std::uint32_t ScreenWide(std::uint16_t p) {
 
 TEST(PresentScale, WholeFactorsAreExactBlocksAndLeaveTheBarsAlone) {
   // 3x into 2560 x 1440 of a 64 x 48 frame shrunk to the test: a 200 x 150 output, 3x = 192 x 144.
+  // The baseline build of the widening loop must give the wide build's pixels.
+  presentWideLoops = false;
+  const Scaled baseline = Scale(64, 48, {0, 0, 64, 48}, 64, 48, 200, 150, Widen::wdScreen);
+  presentWideLoops = WidePresentLoopsAvailable();
   const Scaled s = Scale(64, 48, {0, 0, 64, 48}, 64, 48, 200, 150, Widen::wdScreen);
+  EXPECT_EQ(s.out, baseline.out);
   ASSERT_FALSE(s.plan.linearX);
   ASSERT_EQ(s.plan.factorX, 3);
   const Rect& v = s.plan.visible;
