@@ -149,6 +149,16 @@ void WidenRow(const std::uint16_t* from, std::uint32_t* to, std::size_t n) {
   WidenRowBaseline<kWiden>(from, to, n);
 }
 
+// Each pixel of from kFactor times into to, from index i while whole runs fit before n; returns
+// where it stopped.
+template <std::size_t kFactor>
+std::size_t Repeat(const std::uint32_t* from, std::uint32_t* to, std::size_t i, std::size_t n) {
+  for (; i + kFactor <= n; i += kFactor, ++from) {
+    for (std::size_t j = 0; j < kFactor; ++j) to[i + j] = *from;
+  }
+  return i;
+}
+
 // a and b mixed channel by channel, b weighing w / 256, rounded.
 inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t v = 256 - w;
@@ -159,7 +169,7 @@ inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
 }
 
 // The same for two whole rows with one weight, four pixels (sixteen channels) a step in 16-bit
-// lanes; the sums stay below 65536, so the pixels equal Mix's.
+// lanes; the sums stay below 65536, so the pixels equal Mix's (two opaque alphas mix to 255).
 void MixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to, std::size_t n,
              std::uint32_t w) {
   const auto wb = static_cast<std::uint16_t>(w);
@@ -173,7 +183,6 @@ void MixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to, 
                            __builtin_convertvector(cb, Channels16) * wb + 128;
     Channels8 mixed = __builtin_convertvector(sum >> 8, Channels8);
     std::memcpy(to + i, &mixed, sizeof mixed);
-    for (std::size_t j = 0; j < 4; ++j) to[i + j] |= 0xFF000000u;
   }
   for (; i < n; ++i) to[i] = Mix(a[i], b[i], w);
 }
@@ -274,6 +283,8 @@ void PresentScaler::Prepare(const PresentPlan& plan) {
     rows_.push_back(AxisTap<Tap>(y - s.top, sh, s.bottom - s.top, plan.factorY, plan.linearY));
   }
   directColumns_ = plan.factorX == 1 && !plan.linearX;
+  columnWeights_.clear();
+  for (const Tap& t : columns_) columnWeights_.insert(columnWeights_.end(), 4, t.weight);
   wide_.assign(static_cast<std::size_t>(sw), 0);
   for (auto& buffer : rowBuffers_) buffer.assign(columns_.size(), 0);
 }
@@ -293,14 +304,45 @@ void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t
     const auto k = static_cast<std::size_t>(plan_.factorX);
     std::size_t i = 0;
     while (i < n && taps[i].first == taps[0].first) to[i++] = wide[taps[0].first];
-    std::size_t from = i < n ? static_cast<std::size_t>(taps[i].first) : 0;
-    for (; i + k <= n; i += k, ++from) {
-      for (std::size_t j = 0; j < k; ++j) to[i + j] = wide[from];
+    const std::size_t from = i < n ? static_cast<std::size_t>(taps[i].first) : 0;
+    switch (k) {
+      case 2:
+        i = Repeat<2>(wide + from, to, i, n);
+        break;
+      case 3:
+        i = Repeat<3>(wide + from, to, i, n);
+        break;
+      case 4:
+        i = Repeat<4>(wide + from, to, i, n);
+        break;
+      default:
+        for (std::size_t f = from; i + k <= n; i += k, ++f) {
+          for (std::size_t j = 0; j < k; ++j) to[i + j] = wide[f];
+        }
     }
     for (; i < n; ++i) to[i] = wide[taps[i].first];
     return;
   }
-  for (std::size_t i = 0; i < n; ++i) {
+  // Four columns a step: their two taps gathered, then mixed in 16-bit lanes by their own
+  // weights (columnWeights_ holds each column's weight for its four channels).
+  const std::uint16_t* weights = columnWeights_.data();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::uint32_t a[4] = {wide[taps[i].first], wide[taps[i + 1].first],
+                                wide[taps[i + 2].first], wide[taps[i + 3].first]};
+    const std::uint32_t b[4] = {wide[taps[i].second], wide[taps[i + 1].second],
+                                wide[taps[i + 2].second], wide[taps[i + 3].second]};
+    Channels8 ca, cb;
+    std::memcpy(&ca, a, sizeof ca);
+    std::memcpy(&cb, b, sizeof cb);
+    Channels16 wb;
+    std::memcpy(&wb, weights + 4 * i, sizeof wb);
+    const Channels16 sum = __builtin_convertvector(ca, Channels16) * (256 - wb) +
+                           __builtin_convertvector(cb, Channels16) * wb + 128;
+    const Channels8 mixed = __builtin_convertvector(sum >> 8, Channels8);
+    std::memcpy(to + i, &mixed, sizeof mixed);
+  }
+  for (; i < n; ++i) {
     const Tap& t = taps[i];
     to[i] = Mix(wide[t.first], wide[t.second], t.weight);
   }

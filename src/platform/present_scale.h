@@ -85,6 +85,7 @@ class PresentScaler {
   bool directColumns_ = false;  // factor 1, no linear pass: columns map one to one
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<std::uint16_t> columnWeights_;  // each column's weight, four times (its channels)
   std::vector<std::uint32_t> wide_;  // one source row, widened
   // The two source rows passed horizontally most recently (for the rows that blend two).
   std::array<std::vector<std::uint32_t>, 2> rowBuffers_;
