@@ -1,6 +1,12 @@
-// The present of the real backend: the frame handed to SDL once (texture upload), copied to the
-// back buffer and shown, in window mode and in a stretched full screen, beside the frame memcpy.
-// Runs on SDL's offscreen video driver unless SDL_VIDEODRIVER says otherwise.
+// The present of the real backend, per path (window surface, SDL renderer) and per picture size,
+// beside the frame memcpy: ClearBackBuffer, put, Flip, as the game does every frame. The CPU
+// column is the whole process's CPU time per present (all threads, so a renderer's helper threads
+// count), the time column wall time.
+//
+// Runs on SDL's offscreen driver unless SDL_VIDEODRIVER says otherwise. On X11, in its own X
+// server (the 1920 x 1080 cases need a screen that large):
+//   mkfifo d; Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>d & read n <d; rm d
+//   DISPLAY=:$n SDL_VIDEODRIVER=x11 build-rel/bench/present_bench; kill %1
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,55 +18,96 @@
 
 namespace {
 
-std::unique_ptr<platform::SdlPlatform> backend;
+class NoEvents final : public platform::EventSink {
+ public:
+  void OnKeyDown(platform::Key, std::uint8_t) override {}
+  void OnKeyUp(platform::Key) override {}
+  void OnMouseDown(platform::MouseButton) override {}
+  void OnMouseUp(platform::MouseButton) override {}
+  void OnActivate() override {}
+  void OnDeactivate() override {}
+  void OnQuit() override {}
+};
+
+// One backend per path, each with its own window.
+std::unique_ptr<platform::SdlPlatform> backends[2];
+bool tried[2] = {false, false};
 std::vector<std::uint16_t> frame(640 * 480);
 
-bool OpenBackend() {
-  if (backend) return true;
+platform::SdlPlatform* OpenBackend(int path) {
+  if (tried[path]) return backends[path].get();
+  tried[path] = true;
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  backend = std::make_unique<platform::SdlPlatform>();
-  if (!backend->CreateMainWindow("present")) {
-    backend.reset();
-    return false;
+  setenv("PELMARIX_PRESENT", path == 0 ? "surface" : "renderer", 1);
+  auto backend = std::make_unique<platform::SdlPlatform>();
+  if (backend->CreateMainWindow("present")) backends[path] = std::move(backend);
+  unsetenv("PELMARIX_PRESENT");
+  for (std::size_t i = 0; i < frame.size(); ++i) {
+    frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
   }
-  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint16_t>(i * 2654435761u >> 16);
-  return true;
+  return backends[path].get();
 }
 
 void BM_FrameMemcpy(benchmark::State& state) { bench::FrameMemcpy(state); }
 
-// Arg 0: window mode, unscaled 640 x 480 back buffer; 1: full screen 1280 x 960, stretched.
+struct Case {
+  std::int32_t window, windowHeight;  // client area
+  std::int32_t back, backHeight;      // back buffer
+  platform::Rect picture;             // where the game's geometry puts the frame on it
+};
+
+// 0: the default 640 x 480 window, one to one; 1: a 1280 x 960 window of a 640 x 480 back
+// buffer, exactly doubled; 2: 1920 x 1080 with its own back buffer and the fitted 4:3 picture,
+// 2.25 times (whole factor 2, then linear).
+const Case kCases[] = {
+    {640, 480, 640, 480, {0, 0, 640, 480}},
+    {1280, 960, 640, 480, {0, 0, 640, 480}},
+    {1920, 1080, 1920, 1080, {240, 0, 1680, 1080}},
+};
+
+// Args: path (0 window surface, 1 renderer), case.
 void BM_Present(benchmark::State& state) {
-  if (!OpenBackend()) {
-    state.SkipWithError("no SDL video driver");
+  const int path = static_cast<int>(state.range(0));
+  platform::SdlPlatform* backend = OpenBackend(path);
+  if (backend == nullptr) {
+    state.SkipWithError("no SDL video for this path");
     return;
   }
-  const bool stretched = state.range(0) == 1;
-  if (stretched) {
-    backend->EnterWindow(1280, 960);
-  } else {
-    backend->EnterWindow(640, 480);
+  const Case& c = kCases[state.range(1)];
+  backend->EnterWindow(c.back, c.backHeight);
+  backend->SetClientSize(c.window, c.windowHeight);
+  NoEvents events;
+  // Let the window manager's answer to the resize arrive before the timing starts.
+  for (int i = 0; i < 20; ++i) {
+    backend->ProcessMessages(events);
+    backend->ClearBackBuffer();
+    backend->Flip();
   }
   const platform::ConstPixelView16 view{frame.data(), 640, 480, 640};
+  const platform::Rect whole{0, 0, 640, 480};
   for (auto _ : state) {
     backend->ClearBackBuffer();
-    if (stretched) {
-      backend->PutFrameStretched(view, {0, 0, 640, 480}, {0, 0, 1280, 960});
+    if (c.picture.right - c.picture.left == 640 && c.picture.bottom - c.picture.top == 480) {
+      backend->PutFrame(view, whole, c.picture.left, c.picture.top);
     } else {
-      backend->PutFrame(view, {0, 0, 640, 480}, 0, 0);
+      backend->PutFrameStretched(view, whole, c.picture);
     }
     backend->Flip();
   }
+  state.SetLabel(path == 0 ? "surface" : "renderer");
 }
 
 BENCHMARK(BM_FrameMemcpy);
-BENCHMARK(BM_Present)->Arg(0)->Arg(1);
+BENCHMARK(BM_Present)
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const int result = bench::RunWithRatios(argc, argv);
-  backend.reset();
+  for (auto& backend : backends) backend.reset();
   return result;
 }

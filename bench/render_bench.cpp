@@ -111,6 +111,16 @@ void BM_StretchKeyed(benchmark::State& state) {
   SetBytes(state);
 }
 
+// The break zoom's sizes are seldom whole multiples: 2.2 times.
+void BM_StretchKeyedUneven(benchmark::State& state) {
+  Fixture& f = shared;
+  for (auto _ : state) {
+    BltWrapper(f.dest, f.source, {0, 0, 145, 109}, {0, 0, 320, 240});
+    benchmark::ClobberMemory();
+  }
+  SetBytes(state);
+}
+
 void BM_DirectBlend(benchmark::State& state) {
   Fixture& f = shared;
   const auto type = static_cast<std::int32_t>(state.range(0));
@@ -164,6 +174,7 @@ BENCHMARK(BM_CopyOpaque);
 BENCHMARK(BM_CopyKeyed);
 BENCHMARK(BM_CopyKeyedTiles);
 BENCHMARK(BM_StretchKeyed);
+BENCHMARK(BM_StretchKeyedUneven);
 BENCHMARK(BM_DirectBlend)->DenseRange(0, 2);
 BENCHMARK(BM_DirectAlphaBlend)->ArgsProduct({{0, 1, 2, 3}, {16, 128, 200, 255}});
 BENCHMARK(BM_DirectBlendRect)->DenseRange(0, 2);

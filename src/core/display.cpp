@@ -148,13 +148,25 @@ void PresentFrame() {
   auto& p = platform::Current();
   p.ClearBackBuffer();
   constexpr Rect kFrame{0, 0, 320, 240};
-  if (settings.windowMode || settings.scaling != 0) {
+  if (IsPresentStretched()) {
     PutWrapper(frameSurface, presentGeometry.presentRect, kFrame);
   } else {
     PutFastWrapper(frameSurface, presentGeometry.presentOffsetX, presentGeometry.presentOffsetY,
                    kFrame);
   }
   p.Flip();
+}
+
+bool IsPresentStretched() { return settings.windowMode || settings.scaling != 0; }
+
+platform::Rect PresentedPicture() {
+  if (IsPresentStretched()) {
+    const Rect& r = presentGeometry.presentRect;
+    return {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom};
+  }
+  const std::int32_t x = 2 * presentGeometry.presentOffsetX;
+  const std::int32_t y = 2 * presentGeometry.presentOffsetY;
+  return {x, y, x + 640, y + 480};
 }
 
 std::int32_t BackBufferWidth() {

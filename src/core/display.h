@@ -33,6 +33,10 @@ void FormActivate();
 void AppDeactivate();
 // Clear, copy the frame (unscaled or stretched), flip.
 void PresentFrame();
+// True when the present stretches the frame to presentRect (window mode, Scaling 1 to 3).
+bool IsPresentStretched();
+// Where the present puts the 640 x 480 frame on the back buffer, in back-buffer pixels.
+platform::Rect PresentedPicture();
 // Clear the back buffer, flip, clear again.
 void BlankDisplayBuffers();
 // The back buffer's size in the current mode.

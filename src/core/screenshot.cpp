@@ -9,9 +9,9 @@
 #include "core/app.h"
 #include "core/display.h"
 #include "core/game_paths.h"
+#include "platform/present_scale.h"
 #include "render/screenshot_file.h"
 #include "render/surface.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -38,24 +38,24 @@ void TakeScreenshot() {
                  ScreenshotFolder().c_str());
     return;
   }
-  // The back buffer as the present builds it: black, with the frame unscaled or stretched.
+  // The back buffer as the screen shows it: black, with the frame where the geometry puts it,
+  // scaled as the present scales it.
   const std::int32_t w = BackBufferWidth();
   const std::int32_t h = BackBufferHeight();
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
-  std::vector<std::uint16_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-  const platform::PixelView16 back{pixels.data(), w, h, w};
-  const platform::ConstPixelView16 frame = std::as_const(frameSurface).View();
-  const platform::Rect source{0, 0, 640, 480};
-  if (settings.windowMode || settings.scaling != 0) {
-    const platform::Rect& r = presentGeometry.presentRect;
-    StretchImage16(frame, source, back, {2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom});
-  } else {
-    const std::int32_t x = 2 * presentGeometry.presentOffsetX;
-    const std::int32_t y = 2 * presentGeometry.presentOffsetY;
-    StretchImage16(frame, source, back, {x, y, x + 640, y + 480});
+  const platform::Rect picture = PresentedPicture();
+  const platform::PresentPlan plan = platform::PlanPresent({0, 0, 640, 480}, picture, w, h, w, h);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  platform::PresentScaler scaler;
+  scaler.Prepare(plan);
+  const platform::Rect& v = plan.visible;
+  if (v.right > v.left && v.bottom > v.top) {
+    scaler.Draw(std::as_const(frameSurface).View(),
+                pixels.data() + static_cast<std::ptrdiff_t>(v.top) * w + v.left, w,
+                platform::Widen::wdFile);
   }
   // The player pressed the key and looks for the file: say when there is none.
-  if (!WriteScreenshotBmp(name, {pixels.data(), w, h, w})) {
+  if (!WriteScreenshotBmp(name, pixels.data(), w, h, w)) {
     std::fprintf(stderr, "pelmarix: screenshot not saved to %s\n", name.c_str());
   }
 }

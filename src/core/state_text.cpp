@@ -4,6 +4,7 @@
 #include "data/themes.h"
 #include "editor/editor.h"
 #include "game/game_commands.h"
+#include "platform/platform.h"
 
 std::string ModuleStateText() { return GameStateText(); }
 
@@ -13,5 +14,6 @@ std::string DumpStateText() {
   text += ModuleStateText();
   text += ThemeStateText();
   text += EditorStateText();
+  text += platform::Current().VideoStateText();
   return text;
 }

@@ -137,9 +137,11 @@ class Platform {
   // Scaled copy of the frame's rectangle src into dst of the back buffer (back-buffer pixels).
   virtual void PutFrameStretched(const ConstPixelView16& frame, const Rect& src,
                                  const Rect& dst) = 0;
-  // Shows the back buffer: full screen fitted with its aspect kept; in a window scaled onto the
-  // client area.
+  // Shows the back buffer fitted onto the screen or the window's client area with its aspect
+  // kept, black around it.
   virtual void Flip() = 0;
+  // key=value lines for --dump-state about how frames reach the screen (empty when nothing to say).
+  virtual std::string VideoStateText() const { return ""; }
 
   // ---- cursor ----
   virtual void ShowSystemCursor(bool visible) = 0;

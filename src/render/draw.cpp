@@ -1,5 +1,6 @@
 #include "render/draw.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -125,10 +126,15 @@ void CopySurfaceRect(Surface& dest, const Surface& source, std::int32_t x, std::
   }
 }
 
-void StretchSurfaceRect(Surface& dest, const Surface& source, Rect sourceRect, Rect destRect,
-                        bool keyed) {
-  if (!ClipScaledCopy(dest.width, dest.height, destRect, sourceRect)) return;
-  if (!InsideSurface(source, sourceRect)) return;
+namespace {
+
+// The widest destination span that the fast stretch takes; wider ones, source spans beyond 16-bit
+// column numbers, and a stretch within one surface (whose rows may overlap) go pixel by pixel.
+constexpr std::int64_t kStretchSpanMax = 1024;
+
+// Pixel by pixel: source column i * sw / dw, stepped without a division per pixel.
+void StretchRowsByPixel(Surface& dest, const Surface& source, const Rect& sourceRect,
+                        const Rect& destRect, bool keyed) {
   const std::int64_t sw = sourceRect.right - sourceRect.left;
   const std::int64_t sh = sourceRect.bottom - sourceRect.top;
   const std::int64_t dw = destRect.right - destRect.left;
@@ -138,7 +144,6 @@ void StretchSurfaceRect(Surface& dest, const Surface& source, Rect sourceRect, R
     const std::uint16_t* s =
         source.Row(static_cast<std::int32_t>(sourceRect.top + j * sh / dh)) + sourceRect.left;
     std::uint16_t* d = dest.Row(static_cast<std::int32_t>(destRect.top + j)) + destRect.left;
-    // Source column i * sw / dw, stepped without a division per pixel.
     std::int64_t column = 0;
     std::int64_t rest = 0;
     for (std::int64_t i = 0; i < dw; ++i) {
@@ -149,6 +154,92 @@ void StretchSurfaceRect(Surface& dest, const Surface& source, Rect sourceRect, R
         rest -= dw;
         ++column;
       }
+    }
+  }
+}
+
+}  // namespace
+
+void StretchSurfaceRect(Surface& dest, const Surface& source, Rect sourceRect, Rect destRect,
+                        bool keyed) {
+  if (!ClipScaledCopy(dest.width, dest.height, destRect, sourceRect)) return;
+  if (!InsideSurface(source, sourceRect)) return;
+  const std::int64_t sw = sourceRect.right - sourceRect.left;
+  const std::int64_t sh = sourceRect.bottom - sourceRect.top;
+  const std::int64_t dw = destRect.right - destRect.left;
+  const std::int64_t dh = destRect.bottom - destRect.top;
+  if (&dest == &source || dw > kStretchSpanMax || sw > 0xFFFF) {
+    StretchRowsByPixel(dest, source, sourceRect, destRect, keyed);
+    return;
+  }
+  // The source column of each destination column (i * sw / dw, as the pixel loop steps it); each
+  // source row is stretched once into a span, and every destination row it lands on then takes
+  // the span eight pixels a step.
+  const auto w = static_cast<std::int32_t>(dw);
+  std::array<std::uint16_t, kStretchSpanMax> columns;
+  for (std::int32_t i = 0; i < w; ++i) {
+    columns[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * sw / dw);
+  }
+  // Enlarged up to eight times, each source pixel is stored as eight copies where its run of
+  // destination columns starts (starts[c] = ceil(c * dw / sw)); the next store covers the rest.
+  const bool bySource = dw != 2 * sw && dw >= sw && dw <= kPixelsPerVector * sw;
+  std::array<std::int32_t, kStretchSpanMax + 1> starts;
+  std::int32_t sourceColumns = 0;
+  if (bySource) {
+    sourceColumns = columns[static_cast<std::size_t>(w - 1)] + 1;
+    for (std::int32_t c = 0; c < sourceColumns; ++c) {
+      starts[static_cast<std::size_t>(c)] = static_cast<std::int32_t>((c * dw + sw - 1) / sw);
+    }
+  }
+  std::array<std::uint16_t, kStretchSpanMax + kPixelsPerVector> span;
+  const std::int32_t vectors = w / kPixelsPerVector;
+  const std::uint16_t key = source.colorKey;
+  std::int64_t spanRow = -1;
+  for (std::int64_t j = 0; j < dh; ++j) {
+    const std::int64_t row = sourceRect.top + j * sh / dh;
+    if (row != spanRow) {
+      const std::uint16_t* s = source.Row(static_cast<std::int32_t>(row)) + sourceRect.left;
+      std::int32_t i = 0;
+      if (bySource) {
+        for (std::int32_t c = 0; c < sourceColumns; ++c) {
+          StoreVector(span.data() + starts[static_cast<std::size_t>(c)], PixelVector{} + s[c]);
+        }
+        i = w;
+      } else if (dw == 2 * sw) {
+        // Doubled, the common zoom: each source pixel twice, by shuffles.
+        for (; i + 2 * kPixelsPerVector <= w; i += 2 * kPixelsPerVector) {
+          const PixelVector v = LoadVector<PixelVector>(s + i / 2);
+          StoreVector(span.data() + i, __builtin_shufflevector(v, v, 0, 0, 1, 1, 2, 2, 3, 3));
+          StoreVector(span.data() + i + kPixelsPerVector,
+                      __builtin_shufflevector(v, v, 4, 4, 5, 5, 6, 6, 7, 7));
+        }
+      }
+      // Gathered eight at a time into a register: eight narrow stores read back as one vector
+      // would stall the keyed pass.
+      for (; i + kPixelsPerVector <= w; i += kPixelsPerVector) {
+        const std::uint16_t* c = columns.data() + i;
+        const PixelVector v = {s[c[0]], s[c[1]], s[c[2]], s[c[3]],
+                               s[c[4]], s[c[5]], s[c[6]], s[c[7]]};
+        StoreVector(span.data() + i, v);
+      }
+      for (; i < w; ++i) {
+        span[static_cast<std::size_t>(i)] = s[columns[static_cast<std::size_t>(i)]];
+      }
+      spanRow = row;
+    }
+    std::uint16_t* d = dest.Row(static_cast<std::int32_t>(destRect.top + j)) + destRect.left;
+    if (!keyed) {
+      std::memcpy(d, span.data(), static_cast<std::size_t>(w) * sizeof(std::uint16_t));
+      continue;
+    }
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      std::uint16_t* dp = d + kPixelsPerVector * i;
+      const PixelVector sv = LoadVector<PixelVector>(span.data() + kPixelsPerVector * i);
+      StoreVector(dp, KeepWhere(EqualMask(sv, key), LoadVector<PixelVector>(dp), sv));
+    }
+    for (std::int32_t i = vectors * kPixelsPerVector; i < w; ++i) {
+      const std::uint16_t p = span[static_cast<std::size_t>(i)];
+      if (p != key) d[i] = p;
     }
   }
 }

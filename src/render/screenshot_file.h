@@ -1,5 +1,5 @@
-// Screenshots: a 16-bit 5-6-5 image written as an uncompressed 24-bit Windows bitmap, and the
-// software stretch that builds the image the player sees from the frame.
+// Screenshots: a 16-bit 5-6-5 image, or a picture of 8-bit channels, written as an uncompressed
+// 24-bit Windows bitmap (core/screenshot.cpp builds the picture the player sees).
 #pragma once
 
 #include <cstdint>
@@ -15,8 +15,8 @@ std::vector<std::uint8_t> EncodeScreenshotBmp(platform::ConstPixelView16 image);
 // Writes the file safely: a temporary file in the same folder, every write checked, flushed,
 // then renamed over path. False (and no file at path changed) on any failure.
 bool WriteScreenshotBmp(const std::string& path, platform::ConstPixelView16 image);
-
-// Nearest-neighbour copy of sourceRect of source into destRect of dest, clipped to dest; a
-// source rectangle outside the source image draws nothing.
-void StretchImage16(platform::ConstPixelView16 source, const platform::Rect& sourceRect,
-                    platform::PixelView16 dest, const platform::Rect& destRect);
+// The same for a picture of 0x??RRGGBB pixels (pitch in pixels), written as its 8-bit channels.
+std::vector<std::uint8_t> EncodeScreenshotBmp(const std::uint32_t* pixels, std::int32_t width,
+                                              std::int32_t height, std::int32_t pitch);
+bool WriteScreenshotBmp(const std::string& path, const std::uint32_t* pixels, std::int32_t width,
+                        std::int32_t height, std::int32_t pitch);

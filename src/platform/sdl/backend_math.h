@@ -1,6 +1,6 @@
-// The arithmetic of the SDL backend that needs no SDL: window edge snapping, fitting the back
-// buffer onto the screen, and blending rendered text onto 5-6-5 pixels. Kept apart (and header
-// only) so that the unit tests can check it without a display.
+// The arithmetic of the SDL backend that needs no SDL: window edge snapping and blending rendered
+// text onto 5-6-5 pixels; fitting the picture onto the screen is in platform/present_scale.h.
+// Kept apart (and header only) so that the unit tests can check it without a display.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
+#include "platform/present_scale.h"  // FitKeepingAspect, PlanPresent
 
 namespace platform {
 
@@ -29,23 +30,6 @@ inline WindowGeometry SnapWindowToEdges(WindowGeometry window, const Rect& area,
     window.top = area.bottom - window.height;
   }
   return window;
-}
-
-// The largest rectangle with the back buffer's aspect that fits the output, centred (letterbox or
-// pillarbox). Integer arithmetic, truncating.
-inline Rect FitKeepingAspect(std::int32_t backWidth, std::int32_t backHeight, std::int32_t outWidth,
-                             std::int32_t outHeight) {
-  if (backWidth <= 0 || backHeight <= 0 || outWidth <= 0 || outHeight <= 0) return Rect{};
-  std::int64_t width = outWidth;
-  std::int64_t height = static_cast<std::int64_t>(outWidth) * backHeight / backWidth;
-  if (height > outHeight) {
-    height = outHeight;
-    width = static_cast<std::int64_t>(outHeight) * backWidth / backHeight;
-  }
-  const auto left = static_cast<std::int32_t>((outWidth - width) / 2);
-  const auto top = static_cast<std::int32_t>((outHeight - height) / 2);
-  return Rect{left, top, left + static_cast<std::int32_t>(width),
-              top + static_cast<std::int32_t>(height)};
 }
 
 // Blends one 0xAARRGGBB pixel onto a 5-6-5 pixel by its alpha. The 5-6-5 channels are widened to

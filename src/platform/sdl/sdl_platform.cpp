@@ -18,6 +18,7 @@ namespace platform {
 
 SdlPlatform::SdlPlatform() : state_(std::make_unique<State>()) {
   FillKeyTable(state_->keyOfScancode);
+  state_->startTicks = SDL_GetPerformanceCounter();
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -38,7 +39,7 @@ SdlPlatform::~SdlPlatform() {
   if (s.audioInit) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (s.imageInit) IMG_Quit();
   s.frameTexture.reset();
-  s.backTexture.reset();
+  s.prescaleTexture.reset();
   s.renderer.reset();
   s.window.reset();
   if (s.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -37,6 +37,9 @@ class SdlPlatform final : public Platform {
                 std::int32_t y) override;
   void PutFrameStretched(const ConstPixelView16& frame, const Rect& src, const Rect& dst) override;
   void Flip() override;
+  // present= surface or renderer, presentReason=, and once a frame was shown firstFrameMs= (from
+  // the backend's creation) and firstFrameEpochUs= (wall clock, microseconds).
+  std::string VideoStateText() const override;
 
   void ShowSystemCursor(bool visible) override;
   void SetTextInput(bool on) override;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/present_scale.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform {
@@ -67,14 +68,35 @@ struct SdlPlatform::State {
   bool videoInit = false;
   std::string windowFailure;
   WindowPtr window;
+  bool fullScreen = false;
+
+  // The present (sdl_present.cpp). The back buffer is never drawn: the put is remembered and Flip
+  // draws the frame straight onto the screen in one pass, so only its size is kept.
+  enum class PresentPath : std::uint8_t { ppSurface, ppRenderer };
+  PresentPath presentPath = PresentPath::ppSurface;
+  std::string presentReason;  // why the path was chosen
+  std::int32_t backWidth = 640;
+  std::int32_t backHeight = 480;
+  bool putPending = false;
+  ConstPixelView16 putFrame;
+  Rect putSource;
+  Rect putPicture;        // back-buffer pixels
+  PresentPlan shownPlan;  // what the screen shows now
+  bool shownValid = false;
+  const SDL_Surface* shownSurface = nullptr;
+  PresentScaler scaler;
+  std::vector<std::uint32_t> convertBuffer;  // window surfaces not in 0xRRGGBB order
+  // The renderer path: one streaming texture, and the whole-factor picture for a linear pass.
   RendererPtr renderer;
   TexturePtr frameTexture;
   std::int32_t frameWidth = 0;
   std::int32_t frameHeight = 0;
-  TexturePtr backTexture;
-  std::int32_t backWidth = 0;
-  std::int32_t backHeight = 0;
-  bool fullScreen = false;
+  TexturePtr prescaleTexture;
+  std::int32_t prescaleWidth = 0;
+  std::int32_t prescaleHeight = 0;
+  std::uint64_t startTicks = 0;        // SDL_GetPerformanceCounter at the backend's creation
+  double firstFrameMs = -1;            // from then to the first frame shown
+  std::int64_t firstFrameEpochUs = 0;  // wall clock of the first frame shown
 
   bool snapEnabled = false;
   std::int32_t snapDistance = 0;
@@ -113,9 +135,14 @@ struct SdlPlatform::State {
   bool HasFocus() const;
   void ApplyConfinement();
   void Borders(int& top, int& left, int& bottom, int& right) const;
-  bool CreateBackTexture(std::int32_t width, std::int32_t height);
-  bool UploadFrame(const ConstPixelView16& frame);
   void SnapWindow();
+
+  // Present (sdl_present.cpp).
+  bool ChoosePresentPath();
+  void SetBackBufferSize(std::int32_t width, std::int32_t height);
+  void FlipSurface();
+  void FlipRenderer();
+  void NoteFrameShown();
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);

@@ -1,4 +1,4 @@
-// The SDL backend: window, full screen, present, cursor and warnings.
+// The SDL backend: window, full screen, cursor and warnings (the present is sdl_present.cpp).
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -27,39 +27,6 @@ void SdlPlatform::State::Borders(int& top, int& left, int& bottom, int& right) c
   if (!window || SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right) != 0) {
     top = left = bottom = right = 0;
   }
-}
-
-bool SdlPlatform::State::CreateBackTexture(std::int32_t width, std::int32_t height) {
-  if (!renderer || width <= 0 || height <= 0) return false;
-  backTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_TARGET, width, height));
-  if (!backTexture) return false;
-  backWidth = width;
-  backHeight = height;
-  SDL_SetRenderTarget(renderer.get(), backTexture.get());
-  SDL_SetRenderDrawColor(renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer.get());
-  return true;
-}
-
-// Uploads the frame into the streaming texture, (re)made when the frame size changes.
-bool SdlPlatform::State::UploadFrame(const ConstPixelView16& frame) {
-  if (!renderer || !backTexture || frame.pixels == nullptr || frame.width <= 0 ||
-      frame.height <= 0) {
-    return false;
-  }
-  if (!frameTexture || frameWidth != frame.width || frameHeight != frame.height) {
-    frameTexture.reset(SDL_CreateTexture(renderer.get(), SDL_PIXELFORMAT_RGB565,
-                                         SDL_TEXTUREACCESS_STREAMING, frame.width, frame.height));
-    if (!frameTexture) return false;
-    frameWidth = frame.width;
-    frameHeight = frame.height;
-  }
-  if (SDL_UpdateTexture(frameTexture.get(), nullptr, frame.pixels,
-                        frame.pitch * static_cast<int>(sizeof(std::uint16_t))) != 0) {
-    return false;
-  }
-  return SDL_SetRenderTarget(renderer.get(), backTexture.get()) == 0;
 }
 
 void SdlPlatform::State::SnapWindow() {
@@ -136,27 +103,15 @@ bool SdlPlatform::CreateMainWindow(const std::string& caption) {
     if (!InitVideo(s.windowFailure)) return false;
     s.videoInit = true;
   }
-  // Nearest sampling keeps the doubled pixels sharp.
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   s.window.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));
   if (!s.window) {
     s.windowFailure = SDL_GetError();
     return false;
   }
-  s.renderer.reset(SDL_CreateRenderer(s.window.get(), -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE));
-  if (!s.renderer) {
-    s.renderer.reset(
-        SDL_CreateRenderer(s.window.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  }
-  if (!s.renderer) {
+  if (!s.ChoosePresentPath()) {
     s.windowFailure = SDL_GetError();
     s.window.reset();
-    return false;
-  }
-  if (!s.CreateBackTexture(640, 480)) {
-    s.windowFailure = SDL_GetError();
     return false;
   }
   return true;
@@ -199,9 +154,10 @@ bool SdlPlatform::EnterFullScreen(std::int32_t width, std::int32_t height) {
   SDL_ShowWindow(s.window.get());
   if (SDL_SetWindowFullscreen(s.window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
   s.fullScreen = true;
-  // The full-screen flip waits for the retrace; the window never does.
-  SDL_RenderSetVSync(s.renderer.get(), 1);
-  return s.CreateBackTexture(width, height);
+  // The full-screen flip waits for the retrace where the renderer can; the window never does.
+  if (s.renderer) SDL_RenderSetVSync(s.renderer.get(), 1);
+  s.SetBackBufferSize(width, height);
+  return true;
 }
 
 bool SdlPlatform::EnterWindow(std::int32_t backWidth, std::int32_t backHeight) {
@@ -212,8 +168,9 @@ bool SdlPlatform::EnterWindow(std::int32_t backWidth, std::int32_t backHeight) {
   SDL_SetWindowBordered(s.window.get(), SDL_TRUE);
   SDL_SetWindowResizable(s.window.get(), SDL_TRUE);
   SDL_ShowWindow(s.window.get());
-  SDL_RenderSetVSync(s.renderer.get(), 0);
-  return s.CreateBackTexture(backWidth, backHeight);
+  if (s.renderer) SDL_RenderSetVSync(s.renderer.get(), 0);
+  s.SetBackBufferSize(backWidth, backHeight);
+  return true;
 }
 
 void SdlPlatform::SetClientSize(std::int32_t width, std::int32_t height) {
@@ -258,58 +215,6 @@ bool SdlPlatform::IsWindowMinimized() const {
 void SdlPlatform::SetScreenSnap(bool enabled, std::int32_t distance) {
   state_->snapEnabled = enabled;
   state_->snapDistance = distance;
-}
-
-void SdlPlatform::ClearBackBuffer() {
-  State& s = *state_;
-  if (!s.renderer || !s.backTexture) return;
-  SDL_SetRenderTarget(s.renderer.get(), s.backTexture.get());
-  SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer.get());
-}
-
-void SdlPlatform::PutFrame(const ConstPixelView16& frame, const Rect& src, std::int32_t x,
-                           std::int32_t y) {
-  State& s = *state_;
-  if (!s.UploadFrame(frame)) return;
-  // Clip the source to the frame; the renderer clips the destination.
-  const std::int32_t left = std::max(src.left, 0);
-  const std::int32_t top = std::max(src.top, 0);
-  const std::int32_t right = std::min(src.right, frame.width);
-  const std::int32_t bottom = std::min(src.bottom, frame.height);
-  if (right <= left || bottom <= top) return;
-  const SDL_Rect from{left, top, right - left, bottom - top};
-  const SDL_Rect to{x + (left - src.left), y + (top - src.top), from.w, from.h};
-  SDL_RenderCopy(s.renderer.get(), s.frameTexture.get(), &from, &to);
-}
-
-void SdlPlatform::PutFrameStretched(const ConstPixelView16& frame, const Rect& src,
-                                    const Rect& dst) {
-  State& s = *state_;
-  if (src.right <= src.left || src.bottom <= src.top || dst.right <= dst.left ||
-      dst.bottom <= dst.top || !s.UploadFrame(frame)) {
-    return;
-  }
-  const SDL_Rect from{src.left, src.top, src.right - src.left, src.bottom - src.top};
-  const SDL_Rect to{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
-  SDL_RenderCopy(s.renderer.get(), s.frameTexture.get(), &from, &to);
-}
-
-void SdlPlatform::Flip() {
-  State& s = *state_;
-  if (!s.renderer || !s.backTexture) return;
-  SDL_SetRenderTarget(s.renderer.get(), nullptr);
-  SDL_SetRenderDrawColor(s.renderer.get(), 0, 0, 0, 255);
-  SDL_RenderClear(s.renderer.get());
-  int outWidth = 0;
-  int outHeight = 0;
-  SDL_GetRendererOutputSize(s.renderer.get(), &outWidth, &outHeight);
-  // Full screen keeps the aspect on the desktop; a window is covered whatever its size.
-  const Rect fit = s.fullScreen ? FitKeepingAspect(s.backWidth, s.backHeight, outWidth, outHeight)
-                                : Rect{0, 0, outWidth, outHeight};
-  const SDL_Rect to{fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top};
-  SDL_RenderCopy(s.renderer.get(), s.backTexture.get(), nullptr, &to);
-  SDL_RenderPresent(s.renderer.get());
 }
 
 // ---- cursor, warnings ----

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -114,6 +115,58 @@ TEST_F(SdlPlatformTest, WindowPresentsFramesInBothModes) {
   sdl_.ClearBackBuffer();
   sdl_.PutFrameStretched(frame, Rect{0, 0, 640, 480}, Rect{0, 0, 320, 240});
   sdl_.Flip();
+}
+
+// The game window's SDL handle, found by its caption and client size.
+SDL_Window* FindGameWindow(int width, int height) {
+  for (std::uint32_t id = 1; id < 1000; ++id) {
+    SDL_Window* w = SDL_GetWindowFromID(id);
+    int ww = 0;
+    int wh = 0;
+    if (w != nullptr) SDL_GetWindowSize(w, &ww, &wh);
+    if (w != nullptr && std::string(SDL_GetWindowTitle(w)) == "ぱるまり" && ww == width &&
+        wh == height) {
+      return w;
+    }
+  }
+  return nullptr;
+}
+
+// Without a graphics device the frame goes through the window surface: in an 800 x 500 window the
+// 640 x 480 back buffer's place is 666 x 500, which the frame one to one fills to 15/16, so it is
+// shown unscaled in the middle with black all around.
+TEST_F(SdlPlatformTest, WindowSurfaceShowsThePictureWithBars) {
+  if (!OpenWindow()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  EXPECT_NE(sdl_.VideoStateText().find("present=surface\n"), std::string::npos)
+      << sdl_.VideoStateText();
+  sdl_.SetClientSize(800, 500);
+  RecordingSink events;
+  sdl_.ProcessMessages(events);  // the resize reaches the window surface as in the frame wait
+  std::vector<std::uint16_t> pixels(640 * 480, 0xF800);
+  pixels[0] = 0x001F;
+  sdl_.ClearBackBuffer();
+  sdl_.PutFrame({pixels.data(), 640, 480, 640}, Rect{0, 0, 640, 480}, 0, 0);
+  sdl_.Flip();
+  SDL_Window* window = FindGameWindow(800, 500);
+  ASSERT_NE(window, nullptr);
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->format->BytesPerPixel, 4);
+  auto at = [&](int x, int y) {
+    const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+    std::uint32_t p = 0;
+    std::memcpy(&p, row + 4 * x, 4);
+    Uint8 r, g, b;
+    SDL_GetRGB(p, surface->format, &r, &g, &b);
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
+  };
+  EXPECT_EQ(at(80, 10), 0x0000FFu);  // the frame's first pixel
+  EXPECT_EQ(at(81, 10), 0xFF0000u);
+  EXPECT_EQ(at(719, 489), 0xFF0000u);
+  for (const auto& [x, y] : {std::pair{79, 250}, {720, 250}, {400, 9}, {400, 490}, {0, 0}}) {
+    EXPECT_EQ(at(x, y), 0u) << x << ", " << y;
+  }
+  EXPECT_NE(sdl_.VideoStateText().find("firstFrameMs="), std::string::npos);
 }
 
 TEST_F(SdlPlatformTest, EventsArriveAsPhysicalKeysAndButtons) {

@@ -223,4 +223,63 @@ TEST_F(DrawTest, WrappersDoubleEveryCoordinate) {
   EXPECT_TRUE(SameRect(headless.record.lastDst, {0, 0, 800, 600}));
 }
 
+// The stretch as it was first written, pixel by pixel: the faster one must give the same pixels.
+void StretchByPixelReference(Surface& dest, const Surface& source, Rect sourceRect, Rect destRect,
+                             bool keyed) {
+  if (!ClipScaledCopy(dest.width, dest.height, destRect, sourceRect)) return;
+  if (sourceRect.left < 0 || sourceRect.top < 0 || sourceRect.right > source.width ||
+      sourceRect.bottom > source.height || sourceRect.left >= sourceRect.right ||
+      sourceRect.top >= sourceRect.bottom) {
+    return;
+  }
+  const std::int64_t sw = sourceRect.right - sourceRect.left;
+  const std::int64_t sh = sourceRect.bottom - sourceRect.top;
+  const std::int64_t dw = destRect.right - destRect.left;
+  const std::int64_t dh = destRect.bottom - destRect.top;
+  for (std::int64_t j = 0; j < dh; ++j) {
+    const std::uint16_t* s =
+        source.Row(static_cast<std::int32_t>(sourceRect.top + j * sh / dh)) + sourceRect.left;
+    std::uint16_t* d = dest.Row(static_cast<std::int32_t>(destRect.top + j)) + destRect.left;
+    for (std::int64_t i = 0; i < dw; ++i) {
+      const std::uint16_t p = s[i * sw / dw];
+      if (!keyed || p != source.colorKey) d[i] = p;
+    }
+  }
+}
+
+TEST(DrawStretchTest, SameAsThePixelByPixelStretch) {
+  std::uint32_t seed = 2024;
+  auto next = [&](std::int32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(n));
+  };
+  Surface source = MakeSurface(96, 64);
+  source.colorKey = 0xF81F;
+  for (auto& p : source.pixels) p = next(4) == 0 ? 0xF81F : static_cast<std::uint16_t>(next(65536));
+  for (int round = 0; round < 3000; ++round) {
+    Surface fast = MakeSurface(80, 60, static_cast<std::uint16_t>(round));
+    Surface reference = fast;
+    // Sizes from shrinking to over ten times, doubled ones often, edges past every side.
+    const std::int32_t sl = next(100) - 2, st = next(70) - 2;
+    const Rect src{sl, st, sl + 1 + next(40), st + 1 + next(30)};
+    const std::int32_t dl = next(100) - 20, dt = next(80) - 20;
+    const bool doubled = next(3) == 0;
+    const std::int32_t dw = doubled ? 2 * (src.right - src.left) : 1 + next(130);
+    const Rect dst{dl, dt, dl + dw, dt + (doubled ? 2 * (src.bottom - src.top) : 1 + next(90))};
+    const bool keyed = next(4) != 0;
+    StretchSurfaceRect(fast, source, src, dst, keyed);
+    StretchByPixelReference(reference, source, src, dst, keyed);
+    ASSERT_EQ(fast.pixels, reference.pixels)
+        << "round " << round << ": (" << src.left << ", " << src.top << ", " << src.right << ", "
+        << src.bottom << ") to (" << dst.left << ", " << dst.top << ", " << dst.right << ", "
+        << dst.bottom << ")" << (keyed ? " keyed" : "");
+  }
+  // Within one surface the rows may overlap: still as the pixel loop leaves them.
+  Surface fast = source;
+  Surface reference = source;
+  StretchSurfaceRect(fast, fast, {0, 0, 40, 30}, {4, 2, 90, 62}, true);
+  StretchByPixelReference(reference, reference, {0, 0, 40, 30}, {4, 2, 90, 62}, true);
+  EXPECT_EQ(fast.pixels, reference.pixels);
+}
+
 }  // namespace

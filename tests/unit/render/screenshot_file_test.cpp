@@ -67,20 +67,19 @@ TEST(ScreenshotFileTest, WrittenSafelyAndReadableAgain) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(ScreenshotFileTest, StretchIsNearestAndClipped) {
-  Surface source = MakeSurface(2, 2);
-  source.Row(0)[0] = 1;
-  source.Row(0)[1] = 2;
-  source.Row(1)[0] = 3;
-  source.Row(1)[1] = 4;
-  Surface dest = MakeSurface(4, 4, 9);
-  StretchImage16(source.View(), {0, 0, 2, 2}, dest.View(), {-2, 0, 6, 4});    // 8 wide, 4 high
-  EXPECT_EQ(dest.pixels, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1, 2, 2,  //
-                                                     3, 3, 4, 4, 3, 3, 4, 4}));
-  Surface untouched = MakeSurface(4, 4, 9);
-  StretchImage16(source.View(), {0, 0, 3, 2}, untouched.View(), {0, 0, 4, 4});
-  StretchImage16(source.View(), {0, 0, 2, 2}, untouched.View(), {0, 0, 0, 4});
-  EXPECT_EQ(untouched.pixels, std::vector<std::uint16_t>(16, 9));
+// A picture of 8-bit channels gives the same file as the 5-6-5 image it was widened from.
+TEST(ScreenshotFileTest, EightBitChannelsAreWrittenAsTheyAre) {
+  Surface image = MakeSurface(3, 2);
+  const std::uint16_t p16[6] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+  // Pitch 4: the fourth pixel of each row is not part of the picture; the top byte is ignored.
+  const std::uint32_t picture[8] = {0xF80000,   0x00FC00, 0x0000F8, 0xDEAD,
+                                    0xFFF8FCF8, 0,        0x808080, 7};
+  for (int x = 0; x < 3; ++x) {
+    image.Row(0)[x] = p16[x];
+    image.Row(1)[x] = p16[3 + x];
+  }
+  EXPECT_EQ(EncodeScreenshotBmp(picture, 3, 2, 4), EncodeScreenshotBmp(image.View()));
+  EXPECT_EQ(EncodeScreenshotBmp(nullptr, 3, 2, 4).size(), 54u);
 }
 
 }  // namespace

@@ -1,0 +1,422 @@
+#include "platform/present_scale.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Division rounding towards minus infinity: a picture may start left of the back buffer.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (r.right <= r.left || r.bottom <= r.top) return Rect{};
+  return r;
+}
+
+struct AxisPlan {
+  std::int32_t factor = 1;
+  bool linear = false;
+  std::int32_t shownLength = 0;
+};
+
+AxisPlan PlanAxis(std::int32_t sourceLength, std::int32_t targetLength) {
+  AxisPlan a;
+  a.factor = std::max(targetLength / sourceLength, 1);
+  const std::int64_t whole = static_cast<std::int64_t>(a.factor) * sourceLength;
+  a.linear =
+      whole > targetLength ||
+      whole * kWholeFactorShareDen < static_cast<std::int64_t>(targetLength) * kWholeFactorShareNum;
+  a.shownLength = a.linear ? targetLength : static_cast<std::int32_t>(whole);
+  return a;
+}
+
+// Where output index t of a picture shownLength long samples a source sourceLength long that the
+// nearest pass made factor times longer: linear between the two nearest prescaled pixels, which
+// are the same source pixel everywhere but at the seams.
+template <class Tap>
+Tap AxisTap(std::int64_t t, std::int32_t sourceLength, std::int32_t shownLength,
+            std::int32_t factor, bool linear) {
+  Tap tap;
+  if (!linear) {
+    tap.first = tap.second = static_cast<std::int32_t>(t / factor);
+    return tap;
+  }
+  const std::int64_t prescaled = static_cast<std::int64_t>(factor) * sourceLength;
+  // Centre of output pixel t in prescaled pixels, in 1/256: (t + 1/2) * prescaled / shown - 1/2.
+  std::int64_t u =
+      (2 * t + 1) * prescaled * 256 / (2 * static_cast<std::int64_t>(shownLength)) - 128;
+  u = std::max<std::int64_t>(u, 0);
+  std::int64_t i = u >> 8;
+  std::uint32_t f = static_cast<std::uint32_t>(u & 255);
+  if (i >= prescaled - 1) {
+    i = prescaled - 1;
+    f = 0;
+  }
+  tap.first = static_cast<std::int32_t>(i / factor);
+  tap.second = std::min(static_cast<std::int32_t>((i + 1) / factor), sourceLength - 1);
+  tap.weight = tap.first == tap.second ? 0 : f;
+  return tap;
+}
+
+// The loops below work on eight pixels a step in GCC's vector types (two SSE2 registers, or one
+// AVX2 register where the compiler may use it); the helpers are inlined, so no vector crosses a
+// call and the warning about how AVX passes them does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using Pixels16 = std::uint16_t __attribute__((vector_size(16)));
+using Channels8 = std::uint8_t __attribute__((vector_size(16)));
+using Channels16 = std::uint16_t __attribute__((vector_size(32)));
+
+template <Widen kWiden>
+inline std::uint32_t WidenPixel(std::uint16_t pixel) {
+  const std::uint32_t p = pixel;
+  const std::uint32_t r = p >> 11;
+  const std::uint32_t g = (p >> 5) & 0x3F;
+  const std::uint32_t b = p & 0x1F;
+  if constexpr (kWiden == Widen::wdScreen) {
+    return 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+  } else {
+    return 0xFF000000u | (r << 19) | (g << 10) | (b << 3);
+  }
+}
+
+// Eight pixels a step (sixteen in the AVX2 build): each channel is widened in 16-bit lanes, then
+// blue and green, and red and the opaque alpha, are interleaved into the 32-bit pixels.
+template <Widen kWiden, class V>
+__attribute__((always_inline)) inline void WidenPixels(const std::uint16_t* from,
+                                                       std::uint32_t* to) {
+  V p;
+  std::memcpy(&p, from, sizeof p);
+  V r = (p >> 8) & 0xF8;
+  V g = (p >> 3) & 0xFC;
+  V b = (p << 3) & 0xF8;
+  if constexpr (kWiden == Widen::wdScreen) {
+    r |= p >> 13;
+    g |= (p >> 9) & 0x03;
+    b |= (p >> 2) & 0x07;
+  }
+  const V low = b | (g << 8);
+  const V high = r | 0xFF00;
+  if constexpr (sizeof(V) == 16) {
+    const V first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+    const V second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 4, &second, sizeof second);
+  } else {
+    const V first =
+        __builtin_shufflevector(low, high, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const V second = __builtin_shufflevector(low, high, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13,
+                                             29, 14, 30, 15, 31);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 8, &second, sizeof second);
+  }
+}
+
+template <Widen kWiden>
+void WidenRowBaseline(const std::uint16_t* from, std::uint32_t* to, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) WidenPixels<kWiden, Pixels16>(from + i, to + i);
+  for (; i < n; ++i) to[i] = WidenPixel<kWiden>(from[i]);
+}
+
+#if defined(__x86_64__)
+using WidePixels16 = std::uint16_t __attribute__((vector_size(32)));
+
+template <Widen kWiden>
+__attribute__((target("avx2"))) void WidenRowAvx2(const std::uint16_t* from, std::uint32_t* to,
+                                                  std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) WidenPixels<kWiden, WidePixels16>(from + i, to + i);
+  for (; i < n; ++i) to[i] = WidenPixel<kWiden>(from[i]);
+}
+
+#endif
+
+template <Widen kWiden>
+void WidenRow(const std::uint16_t* from, std::uint32_t* to, std::size_t n) {
+#if defined(__x86_64__)
+  if (presentWideLoops) {
+    WidenRowAvx2<kWiden>(from, to, n);
+    return;
+  }
+#endif
+  WidenRowBaseline<kWiden>(from, to, n);
+}
+
+// Each pixel of from kFactor times into to, from index i while whole runs fit before n; returns
+// where it stopped.
+template <std::size_t kFactor>
+std::size_t Repeat(const std::uint32_t* from, std::uint32_t* to, std::size_t i, std::size_t n) {
+  for (; i + kFactor <= n; i += kFactor, ++from) {
+    for (std::size_t j = 0; j < kFactor; ++j) to[i + j] = *from;
+  }
+  return i;
+}
+
+// a and b mixed channel by channel, b weighing w / 256, rounded.
+inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t rb =
+      (((a & 0xFF00FFu) * v + (b & 0xFF00FFu) * w + 0x800080u) >> 8) & 0xFF00FFu;
+  const std::uint32_t g = (((a & 0xFF00u) * v + (b & 0xFF00u) * w + 0x8000u) >> 8) & 0xFF00u;
+  return 0xFF000000u | rb | g;
+}
+
+// The same for two whole rows with one weight, four pixels (sixteen channels) a step in 16-bit
+// lanes; the sums stay below 65536, so the pixels equal Mix's (two opaque alphas mix to 255).
+void MixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to, std::size_t n,
+             std::uint32_t w) {
+  const auto wb = static_cast<std::uint16_t>(w);
+  const auto wa = static_cast<std::uint16_t>(256 - w);
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    Channels8 ca, cb;
+    std::memcpy(&ca, a + i, sizeof ca);
+    std::memcpy(&cb, b + i, sizeof cb);
+    const Channels16 sum = __builtin_convertvector(ca, Channels16) * wa +
+                           __builtin_convertvector(cb, Channels16) * wb + 128;
+    Channels8 mixed = __builtin_convertvector(sum >> 8, Channels8);
+    std::memcpy(to + i, &mixed, sizeof mixed);
+  }
+  for (; i < n; ++i) to[i] = Mix(a[i], b[i], w);
+}
+
+}  // namespace
+
+Rect FitKeepingAspect(std::int32_t backWidth, std::int32_t backHeight, std::int32_t outWidth,
+                      std::int32_t outHeight) {
+  if (backWidth <= 0 || backHeight <= 0 || outWidth <= 0 || outHeight <= 0) return Rect{};
+  std::int64_t width = outWidth;
+  std::int64_t height = static_cast<std::int64_t>(outWidth) * backHeight / backWidth;
+  if (height > outHeight) {
+    height = outHeight;
+    width = static_cast<std::int64_t>(outHeight) * backWidth / backHeight;
+  }
+  const auto left = static_cast<std::int32_t>((outWidth - width) / 2);
+  const auto top = static_cast<std::int32_t>((outHeight - height) / 2);
+  return Rect{left, top, left + static_cast<std::int32_t>(width),
+              top + static_cast<std::int32_t>(height)};
+}
+
+bool WidePresentLoopsAvailable() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+#else
+  return false;
+#endif
+}
+
+bool presentWideLoops = WidePresentLoopsAvailable();
+
+bool SamePlan(const PresentPlan& a, const PresentPlan& b) {
+  return SameRect(a.source, b.source) && SameRect(a.target, b.target) &&
+         SameRect(a.shown, b.shown) && SameRect(a.visible, b.visible) && a.factorX == b.factorX &&
+         a.factorY == b.factorY && a.linearX == b.linearX && a.linearY == b.linearY;
+}
+
+PresentPlan PlanPresent(const Rect& source, const Rect& picture, std::int32_t backWidth,
+                        std::int32_t backHeight, std::int32_t outWidth, std::int32_t outHeight) {
+  PresentPlan plan;
+  plan.source = source;
+  const Rect fit = FitKeepingAspect(backWidth, backHeight, outWidth, outHeight);
+  const std::int32_t sw = source.right - source.left;
+  const std::int32_t sh = source.bottom - source.top;
+  if (fit.right <= fit.left || sw <= 0 || sh <= 0 || picture.right <= picture.left ||
+      picture.bottom <= picture.top) {
+    return plan;
+  }
+  const std::int64_t fw = fit.right - fit.left;
+  const std::int64_t fh = fit.bottom - fit.top;
+  auto mapX = [&](std::int32_t x) {
+    return static_cast<std::int32_t>(fit.left + FloorDiv(x * fw, backWidth));
+  };
+  auto mapY = [&](std::int32_t y) {
+    return static_cast<std::int32_t>(fit.top + FloorDiv(y * fh, backHeight));
+  };
+  plan.target = {mapX(picture.left), mapY(picture.top), mapX(picture.right), mapY(picture.bottom)};
+  const std::int32_t tw = plan.target.right - plan.target.left;
+  const std::int32_t th = plan.target.bottom - plan.target.top;
+  if (tw <= 0 || th <= 0) return plan;
+  AxisPlan x = PlanAxis(sw, tw);
+  AxisPlan y = PlanAxis(sh, th);
+  // A picture of the frame's own shape keeps it: both axes take the same road.
+  const bool sameShape = std::abs(static_cast<std::int64_t>(tw) * sh -
+                                  static_cast<std::int64_t>(th) * sw) <= std::max(sw, sh);
+  if (sameShape && (x.linear != y.linear || x.factor != y.factor)) {
+    x.linear = y.linear = true;
+    x.shownLength = tw;
+    y.shownLength = th;
+  }
+  plan.factorX = x.factor;
+  plan.factorY = y.factor;
+  plan.linearX = x.linear;
+  plan.linearY = y.linear;
+  const std::int32_t left = plan.target.left + (tw - x.shownLength) / 2;
+  const std::int32_t top = plan.target.top + (th - y.shownLength) / 2;
+  plan.shown = {left, top, left + x.shownLength, top + y.shownLength};
+  plan.visible = Intersect(Intersect(plan.shown, fit), Rect{0, 0, outWidth, outHeight});
+  return plan;
+}
+
+void PresentScaler::Prepare(const PresentPlan& plan) {
+  if (prepared_ && SamePlan(plan, plan_)) return;
+  plan_ = plan;
+  prepared_ = true;
+  const Rect& v = plan.visible;
+  const Rect& s = plan.shown;
+  const std::int32_t sw = plan.source.right - plan.source.left;
+  const std::int32_t sh = plan.source.bottom - plan.source.top;
+  columns_.clear();
+  rows_.clear();
+  if (v.right <= v.left || sw <= 0 || sh <= 0) return;
+  for (std::int32_t x = v.left; x < v.right; ++x) {
+    columns_.push_back(AxisTap<Tap>(x - s.left, sw, s.right - s.left, plan.factorX, plan.linearX));
+  }
+  for (std::int32_t y = v.top; y < v.bottom; ++y) {
+    rows_.push_back(AxisTap<Tap>(y - s.top, sh, s.bottom - s.top, plan.factorY, plan.linearY));
+  }
+  directColumns_ = plan.factorX == 1 && !plan.linearX;
+  columnWeights_.clear();
+  for (const Tap& t : columns_) columnWeights_.insert(columnWeights_.end(), 4, t.weight);
+  wide_.assign(static_cast<std::size_t>(sw), 0);
+  for (auto& buffer : rowBuffers_) buffer.assign(columns_.size(), 0);
+}
+
+template <Widen kWiden>
+void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t* to) {
+  const std::size_t n = columns_.size();
+  if (directColumns_) {
+    WidenRow<kWiden>(sourceRow + columns_.front().first, to, n);
+    return;
+  }
+  std::uint32_t* wide = wide_.data();
+  WidenRow<kWiden>(sourceRow, wide, wide_.size());
+  const Tap* taps = columns_.data();
+  if (!plan_.linearX) {
+    // Whole factor: runs of equal pixels, the first and last cut by the visible edge.
+    const auto k = static_cast<std::size_t>(plan_.factorX);
+    std::size_t i = 0;
+    while (i < n && taps[i].first == taps[0].first) to[i++] = wide[taps[0].first];
+    const std::size_t from = i < n ? static_cast<std::size_t>(taps[i].first) : 0;
+    switch (k) {
+      case 2:
+        i = Repeat<2>(wide + from, to, i, n);
+        break;
+      case 3:
+        i = Repeat<3>(wide + from, to, i, n);
+        break;
+      case 4:
+        i = Repeat<4>(wide + from, to, i, n);
+        break;
+      default:
+        for (std::size_t f = from; i + k <= n; i += k, ++f) {
+          for (std::size_t j = 0; j < k; ++j) to[i + j] = wide[f];
+        }
+    }
+    for (; i < n; ++i) to[i] = wide[taps[i].first];
+    return;
+  }
+  // Four columns a step: their two taps gathered, then mixed in 16-bit lanes by their own
+  // weights (columnWeights_ holds each column's weight for its four channels).
+  const std::uint16_t* weights = columnWeights_.data();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const std::uint32_t a[4] = {wide[taps[i].first], wide[taps[i + 1].first],
+                                wide[taps[i + 2].first], wide[taps[i + 3].first]};
+    const std::uint32_t b[4] = {wide[taps[i].second], wide[taps[i + 1].second],
+                                wide[taps[i + 2].second], wide[taps[i + 3].second]};
+    Channels8 ca, cb;
+    std::memcpy(&ca, a, sizeof ca);
+    std::memcpy(&cb, b, sizeof cb);
+    Channels16 wb;
+    std::memcpy(&wb, weights + 4 * i, sizeof wb);
+    const Channels16 sum = __builtin_convertvector(ca, Channels16) * (256 - wb) +
+                           __builtin_convertvector(cb, Channels16) * wb + 128;
+    const Channels8 mixed = __builtin_convertvector(sum >> 8, Channels8);
+    std::memcpy(to + i, &mixed, sizeof mixed);
+  }
+  for (; i < n; ++i) {
+    const Tap& t = taps[i];
+    to[i] = Mix(wide[t.first], wide[t.second], t.weight);
+  }
+}
+
+template <Widen kWiden>
+const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32_t row) {
+  for (std::int32_t slot = 0; slot < 2; ++slot) {
+    if (cachedRow_[slot] == row) {
+      newestSlot_ = slot;
+      return cachedPixels_[slot];
+    }
+  }
+  const std::int32_t slot = 1 - newestSlot_;
+  std::uint32_t* to = rowBuffers_[slot].data();
+  HorizontalPass<kWiden>(frame.pixels +
+                             static_cast<std::ptrdiff_t>(plan_.source.top + row) * frame.pitch +
+                             plan_.source.left,
+                         to);
+  cachedRow_[slot] = row;
+  cachedPixels_[slot] = to;
+  newestSlot_ = slot;
+  return to;
+}
+
+template <Widen kWiden>
+void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch) {
+  const Rect& v = plan_.visible;
+  const std::size_t width = columns_.size();
+  cachedRow_ = {-1, -1};
+  const std::uint32_t* previous = nullptr;
+  Tap previousTap{-1, -1, 0};
+  for (std::int32_t y = v.top; y < v.bottom; ++y) {
+    const Tap& r = rows_[static_cast<std::size_t>(y - v.top)];
+    std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y - v.top) * pitch;
+    if (r.weight == 0) {
+      if (previous != nullptr && previousTap.weight == 0 && previousTap.first == r.first) {
+        std::memcpy(to, previous, width * sizeof(std::uint32_t));
+      } else if (cachedRow_[0] == r.first || cachedRow_[1] == r.first) {
+        std::memcpy(to, CachedRow<kWiden>(frame, r.first), width * sizeof(std::uint32_t));
+      } else {
+        // Drawn straight into the output, which then serves as the cached pass of that row.
+        HorizontalPass<kWiden>(
+            frame.pixels + static_cast<std::ptrdiff_t>(plan_.source.top + r.first) * frame.pitch +
+                plan_.source.left,
+            to);
+        const std::int32_t slot = 1 - newestSlot_;
+        cachedRow_[slot] = r.first;
+        cachedPixels_[slot] = to;
+        newestSlot_ = slot;
+      }
+    } else {
+      const std::uint32_t* a = CachedRow<kWiden>(frame, r.first);
+      const std::uint32_t* b = CachedRow<kWiden>(frame, r.second);
+      MixRows(a, b, to, width, r.weight);
+    }
+    previous = to;
+    previousTap = r;
+  }
+}
+
+void PresentScaler::Draw(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch,
+                         Widen widen) {
+  if (!prepared_ || columns_.empty() || rows_.empty() || frame.pixels == nullptr ||
+      out == nullptr) {
+    return;
+  }
+  const Rect& s = plan_.source;
+  if (s.left < 0 || s.top < 0 || s.right > frame.width || s.bottom > frame.height) return;
+  if (widen == Widen::wdScreen) {
+    DrawRows<Widen::wdScreen>(frame, out, pitch);
+  } else {
+    DrawRows<Widen::wdFile>(frame, out, pitch);
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+// How the finished frame reaches a screen of any size: where the back buffer's picture lands on
+// the output, and the scaler that draws it there in 32-bit pixels. A whole factor is drawn by
+// nearest neighbour, so every frame pixel is equally wide; only where the largest whole factor
+// that fits would leave more border than kWholeFactorShare allows does a linear pass follow it to
+// the final size ("sharp bilinear": the blend touches only the seams between frame pixels). The
+// SDL backend draws the window with it and the screenshots build their picture with it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+inline bool SameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The largest rectangle with the back buffer's aspect that fits the output, centred (letterbox or
+// pillarbox). Integer arithmetic, truncating.
+Rect FitKeepingAspect(std::int32_t backWidth, std::int32_t backHeight, std::int32_t outWidth,
+                      std::int32_t outHeight);
+
+// A whole factor is kept while it fills at least 15/16 of the picture's place on each axis: a
+// border of up to 1/32 of the size on each side reads as a frame, a larger one as a picture of
+// the wrong size, while the linear pass blurs only one seam column per frame pixel.
+constexpr std::int32_t kWholeFactorShareNum = 15;
+constexpr std::int32_t kWholeFactorShareDen = 16;
+
+struct PresentPlan {
+  Rect source;   // the frame's rectangle that is shown
+  Rect target;   // the picture's place on the output: the back buffer's geometry, fitted
+  Rect shown;    // where it is drawn: target, or the whole-factor picture centred in it
+  Rect visible;  // shown, cut to the back buffer's place on the output and to the output
+  std::int32_t factorX = 1;  // the nearest pass's whole factors
+  std::int32_t factorY = 1;
+  bool linearX = false;  // a linear pass from the whole factor to shown follows
+  bool linearY = false;
+};
+
+bool SamePlan(const PresentPlan& a, const PresentPlan& b);
+
+// True when the processor runs the AVX2 build of the widening loop (sixteen pixels a step; the
+// pixels are the same). presentWideLoops picks the build; tests turn it off to check the other.
+bool WidePresentLoopsAvailable();
+extern bool presentWideLoops;
+
+// source: the frame rectangle put; picture: where the put placed it on the back buffer
+// (back-buffer pixels, may reach past it); the back buffer is fitted onto the output keeping its
+// aspect.
+PresentPlan PlanPresent(const Rect& source, const Rect& picture, std::int32_t backWidth,
+                        std::int32_t backHeight, std::int32_t outWidth, std::int32_t outHeight);
+
+// How 5-6-5 channels become 8-bit ones: kScreen repeats the high bits, as a graphics card samples
+// a 5-6-5 texture (31 becomes 255); kFile leaves the low bits zero, as the screenshot format does.
+enum class Widen : std::uint8_t { wdScreen, wdFile };
+
+// Draws a plan's picture. Its tables are rebuilt only when the plan changes, so a present
+// allocates nothing once the size is known.
+class PresentScaler {
+ public:
+  void Prepare(const PresentPlan& plan);
+  // Writes the plan's visible rectangle as 0xFFRRGGBB pixels; out points to its top-left pixel,
+  // pitch in pixels. frame must hold plan.source.
+  void Draw(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch, Widen widen);
+
+ private:
+  // Output column or row from source index first, blended with second by weight / 256.
+  struct Tap {
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    std::uint32_t weight = 0;
+  };
+  template <Widen kWiden>
+  void DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch);
+  template <Widen kWiden>
+  void HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t* to);
+  template <Widen kWiden>
+  const std::uint32_t* CachedRow(ConstPixelView16 frame, std::int32_t row);
+
+  PresentPlan plan_{};
+  bool prepared_ = false;
+  bool directColumns_ = false;  // factor 1, no linear pass: columns map one to one
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  std::vector<std::uint16_t> columnWeights_;  // each column's weight, four times (its channels)
+  std::vector<std::uint32_t> wide_;  // one source row, widened
+  // The two source rows passed horizontally most recently (for the rows that blend two).
+  std::array<std::vector<std::uint32_t>, 2> rowBuffers_;
+  std::array<std::int32_t, 2> cachedRow_{-1, -1};
+  std::array<const std::uint32_t*, 2> cachedPixels_{};
+  std::int32_t newestSlot_ = 0;
+};
+
+}  // namespace platform

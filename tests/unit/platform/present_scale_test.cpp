@@ -1,0 +1,231 @@
+#include "platform/present_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include "core/display.h"
+
+namespace platform {
+
+// Found by argument-dependent lookup from the test messages.
+static std::ostream& operator<<(std::ostream& out, const Rect& r) {
+  return out << "(" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << ")";
+}
+
+namespace {
+
+// The whole road from the settings to the screen: the game's geometry on the back buffer, then
+// the back buffer fitted onto the output.
+struct ScreenCase {
+  const char* name;
+  bool windowMode;
+  std::int32_t scaling;
+  std::int32_t back, backHeight;  // the back buffer: full-screen or window resolution
+  std::int32_t out, outHeight;    // the screen or the window's client area
+  Rect shown;
+  std::int32_t factor;
+  bool linear;
+};
+
+const ScreenCase kScreens[] = {
+    // 1440 x 1080 fitted, 2.25 times: 2x then linear, 240 columns of bars each side.
+    {"1920x1080 fit", false, 2, 1920, 1080, 1920, 1080, {240, 0, 1680, 1080}, 2, true},
+    // 1920 x 1440 fitted is exactly 3x: no linear pass.
+    {"2560x1440 fit", false, 2, 2560, 1440, 2560, 1440, {320, 0, 2240, 1440}, 3, false},
+    // 1024 x 768 fitted, 1.6 times.
+    {"1366x768 fit", false, 2, 1366, 768, 1366, 768, {170, 0, 1194, 768}, 1, true},
+    // 2880 x 2160 fitted, 4.5 times: 4x then linear.
+    {"3840x2160 fit", false, 2, 3840, 2160, 3840, 2160, {480, 0, 3360, 2160}, 4, true},
+    // A 640 x 480 window resized to 1000 x 700: 933 x 700 in 4:3, bars left and right.
+    {"window resized", true, 0, 640, 480, 1000, 700, {33, 0, 966, 700}, 1, true},
+    {"window doubled", true, 0, 640, 480, 1280, 960, {0, 0, 1280, 960}, 2, false},
+    {"window as made", true, 0, 640, 480, 640, 480, {0, 0, 640, 480}, 1, false},
+    // 3x fills 15/16 of 2048 x 1536: kept whole, with 64 and 48 more pixels of bars.
+    {"2048x1536 fit", false, 2, 2048, 1536, 2048, 1536, {64, 48, 1984, 1488}, 3, false},
+    {"1280x960 doubled", false, 1, 1280, 960, 1280, 960, {0, 0, 1280, 960}, 2, false},
+    {"1920x1080 unscaled", false, 0, 1920, 1080, 1920, 1080, {640, 300, 1280, 780}, 1, false},
+    // An 800 x 600 full screen on a 1920 x 1080 desktop: the back buffer is 1.8 times.
+    {"800x600 on 1920x1080", false, 0, 800, 600, 1920, 1080, {384, 108, 1536, 972}, 1, true},
+};
+
+TEST(PresentScale, GeometryTable) {
+  for (const ScreenCase& c : kScreens) {
+    SCOPED_TRACE(c.name);
+    PresentGeometry g;
+    ComputePresentGeometry(g, c.windowMode, c.scaling, c.back, c.backHeight, c.back, c.backHeight);
+    const bool stretched = c.windowMode || c.scaling != 0;
+    const Rect& r = g.presentRect;
+    const Rect picture = stretched ? Rect{2 * r.left, 2 * r.top, 2 * r.right, 2 * r.bottom}
+                                   : Rect{2 * g.presentOffsetX, 2 * g.presentOffsetY,
+                                          2 * g.presentOffsetX + 640, 2 * g.presentOffsetY + 480};
+    const PresentPlan plan =
+        PlanPresent({0, 0, 640, 480}, picture, c.back, c.backHeight, c.out, c.outHeight);
+    EXPECT_TRUE(SameRect(plan.shown, c.shown)) << plan.shown;
+    EXPECT_TRUE(SameRect(plan.visible, c.shown)) << plan.visible;
+    EXPECT_EQ(plan.factorX, c.factor);
+    EXPECT_EQ(plan.factorY, c.factor);
+    EXPECT_EQ(plan.linearX, c.linear);
+    EXPECT_EQ(plan.linearY, c.linear);
+  }
+}
+
+TEST(PresentScale, StretchedAndClippedPictures) {
+  // Scaling 3 on 1920 x 1080: 3x across exactly, 2.25 down, so only the rows are blended.
+  PresentPlan p = PlanPresent({0, 0, 640, 480}, {0, 0, 1920, 1080}, 1920, 1080, 1920, 1080);
+  EXPECT_FALSE(p.linearX);
+  EXPECT_TRUE(p.linearY);
+  EXPECT_EQ(p.factorX, 3);
+  EXPECT_EQ(p.factorY, 2);
+  // Scaling 1 on 1024 x 768: the doubled frame hangs over every edge and is cut to the screen.
+  p = PlanPresent({0, 0, 640, 480}, {-128, -96, 1152, 864}, 1024, 768, 1024, 768);
+  EXPECT_TRUE(SameRect(p.shown, Rect{-128, -96, 1152, 864})) << p.shown;
+  EXPECT_TRUE(SameRect(p.visible, Rect{0, 0, 1024, 768})) << p.visible;
+  EXPECT_FALSE(p.linearX);
+  // A window smaller than the frame: linear from one to one, downwards.
+  p = PlanPresent({0, 0, 640, 480}, {0, 0, 640, 480}, 640, 480, 320, 240);
+  EXPECT_TRUE(SameRect(p.shown, Rect{0, 0, 320, 240})) << p.shown;
+  EXPECT_TRUE(p.linearX && p.linearY);
+  // Nothing to show: an empty output, an empty picture.
+  EXPECT_EQ(PlanPresent({0, 0, 640, 480}, {0, 0, 640, 480}, 640, 480, 0, 0).visible.right, 0);
+  EXPECT_EQ(PlanPresent({0, 0, 640, 480}, {5, 5, 5, 9}, 640, 480, 640, 480).visible.right, 0);
+}
+
+// A frame of distinct pixels, scaled into an output filled with a canary.
+struct Scaled {
+  std::vector<std::uint16_t> frame;
+  std::vector<std::uint32_t> out;
+  PresentPlan plan;
+};
+
+constexpr std::uint32_t kCanary = 0x12345678;
+
+Scaled Scale(std::int32_t fw, std::int32_t fh, const Rect& picture, std::int32_t back,
+             std::int32_t backHeight, std::int32_t ow, std::int32_t oh, Widen widen) {
+  Scaled s;
+  s.frame.resize(static_cast<std::size_t>(fw * fh));
+  std::uint32_t x = 99;
+  for (auto& p : s.frame) {
+    x = x * 1103515245u + 12345u;
+    p = static_cast<std::uint16_t>(x >> 16);
+  }
+  s.out.assign(static_cast<std::size_t>(ow * oh), kCanary);
+  s.plan = PlanPresent({0, 0, fw, fh}, picture, back, backHeight, ow, oh);
+  PresentScaler scaler;
+  scaler.Prepare(s.plan);
+  const Rect& v = s.plan.visible;
+  scaler.Draw({s.frame.data(), fw, fh, fw}, s.out.data() + v.top * ow + v.left, ow, widen);
+  return s;
+}
+
+std::uint32_t ScreenWide(std::uint16_t p) {
+  const std::uint32_t r = p >> 11, g = (p >> 5) & 0x3F, b = p & 0x1F;
+  return 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+TEST(PresentScale, WholeFactorsAreExactBlocksAndLeaveTheBarsAlone) {
+  // 3x into 2560 x 1440 of a 64 x 48 frame shrunk to the test: a 200 x 150 output, 3x = 192 x 144.
+  // The baseline build of the widening loop must give the wide build's pixels.
+  presentWideLoops = false;
+  const Scaled baseline = Scale(64, 48, {0, 0, 64, 48}, 64, 48, 200, 150, Widen::wdScreen);
+  presentWideLoops = WidePresentLoopsAvailable();
+  const Scaled s = Scale(64, 48, {0, 0, 64, 48}, 64, 48, 200, 150, Widen::wdScreen);
+  EXPECT_EQ(s.out, baseline.out);
+  ASSERT_FALSE(s.plan.linearX);
+  ASSERT_EQ(s.plan.factorX, 3);
+  const Rect& v = s.plan.visible;
+  EXPECT_TRUE(SameRect(v, Rect{4, 3, 196, 147})) << v;
+  for (std::int32_t y = 0; y < 150; ++y) {
+    for (std::int32_t x = 0; x < 200; ++x) {
+      const std::uint32_t got = s.out[static_cast<std::size_t>(y * 200 + x)];
+      if (x < v.left || x >= v.right || y < v.top || y >= v.bottom) {
+        ASSERT_EQ(got, kCanary) << x << ", " << y;
+      } else {
+        const std::uint16_t p = s.frame[static_cast<std::size_t>((y - 3) / 3 * 64 + (x - 4) / 3)];
+        ASSERT_EQ(got, ScreenWide(p)) << x << ", " << y;
+      }
+    }
+  }
+}
+
+TEST(PresentScale, WideningForTheScreenAndForTheFile) {
+  const std::uint16_t white = 0xFFFF;
+  const std::uint16_t odd = 0x8410;  // red 16, green 32, blue 16
+  for (const auto& [pixel, screen, file] :
+       {std::tuple{white, 0xFFFFFFFFu, 0xFFF8FCF8u}, std::tuple{odd, 0xFF848284u, 0xFF808080u}}) {
+    std::vector<std::uint16_t> frame(4, pixel);
+    std::uint32_t out[4] = {};
+    PresentScaler scaler;
+    scaler.Prepare(PlanPresent({0, 0, 2, 2}, {0, 0, 2, 2}, 2, 2, 2, 2));
+    scaler.Draw({frame.data(), 2, 2, 2}, out, 2, Widen::wdScreen);
+    EXPECT_EQ(out[3], screen);
+    scaler.Draw({frame.data(), 2, 2, 2}, out, 2, Widen::wdFile);
+    EXPECT_EQ(out[3], file);
+  }
+}
+
+bool Between(std::uint32_t v, std::uint32_t a, std::uint32_t b) {
+  for (int shift : {0, 8, 16}) {
+    const std::uint32_t c = (v >> shift) & 0xFF, ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    if (c < std::min(ca, cb) || c > std::max(ca, cb)) return false;
+  }
+  return true;
+}
+
+// Sharp bilinear: the nearest pass makes every frame pixel equally wide, so after the linear pass
+// each frame pixel still owns a run of its own colour along a row, and the pixels between two
+// runs only mix those two neighbours; a plain frame stays plain to the edges.
+TEST(PresentScale, LinearPassTouchesOnlyTheSeams) {
+  // 1920 x 1080's 2.25 at a tenth of the size: a 64 x 48 frame into 144 x 108. Every row of the
+  // frame is the same, so the rows' own blending changes nothing.
+  std::vector<std::uint16_t> frame(64 * 48);
+  for (std::int32_t i = 0; i < 64 * 48; ++i) {
+    const std::uint32_t x = static_cast<std::uint32_t>(i % 64);
+    frame[static_cast<std::size_t>(i)] =
+        static_cast<std::uint16_t>((x % 32) << 11 | ((x * 5) % 64) << 5 | (31 - x % 32));
+  }
+  const PresentPlan plan = PlanPresent({0, 0, 64, 48}, {0, 0, 64, 48}, 64, 48, 144, 108);
+  ASSERT_TRUE(plan.linearX && plan.linearY);
+  ASSERT_EQ(plan.factorX, 2);
+  ASSERT_TRUE(SameRect(plan.visible, Rect{0, 0, 144, 108})) << plan.visible;
+  std::vector<std::uint32_t> out(144 * 108, kCanary);
+  PresentScaler scaler;
+  scaler.Prepare(plan);
+  scaler.Draw({frame.data(), 64, 48, 64}, out.data(), 144, Widen::wdScreen);
+  auto wide = [&](std::int32_t x) { return ScreenWide(frame[static_cast<std::size_t>(x)]); };
+  for (std::int32_t y = 0; y < 108; ++y) {
+    SCOPED_TRACE(y);
+    const std::uint32_t* row = out.data() + y * 144;
+    std::vector<std::int32_t> runs{0};
+    std::int32_t pixel = 0;
+    std::int32_t seam = 0;
+    for (std::int32_t x = 0; x < 144; ++x) {
+      if (row[x] == wide(pixel)) {
+        ASSERT_EQ(seam, 0) << "back to the left neighbour at " << x;
+        ++runs.back();
+      } else if (pixel + 1 < 64 && row[x] == wide(pixel + 1)) {
+        runs.push_back(1);
+        ++pixel;
+        seam = 0;
+      } else {
+        ASSERT_LT(pixel + 1, 64) << x;
+        ASSERT_TRUE(Between(row[x], wide(pixel), wide(pixel + 1))) << x;
+        ASSERT_LE(++seam, 2) << "a seam at most a whole-factor pixel wide, at " << x;
+      }
+    }
+    ASSERT_EQ(runs.size(), 64u);
+    const std::set<std::int32_t> widths(runs.begin(), runs.end());
+    EXPECT_GE(*widths.begin(), 1);
+    EXPECT_LE(*widths.rbegin(), 2);
+  }
+
+  std::vector<std::uint16_t> plain(64 * 48, 0x1234);
+  scaler.Draw({plain.data(), 64, 48, 64}, out.data(), 144, Widen::wdScreen);
+  for (std::uint32_t p : out) ASSERT_EQ(p, ScreenWide(0x1234));
+}
+
+}  // namespace
+}  // namespace platform
