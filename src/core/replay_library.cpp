@@ -81,7 +81,10 @@ std::string ReplayVariantName(std::int32_t easyMode, std::int32_t reverseMode) {
                         : reverseMode == 2 ? "reverseB"
                         : reverseMode == 3 ? "reverseC"
                                            : "";
-  if (*reverse != '\0') name += (name.empty() ? "" : "_") + std::string(reverse);
+  if (*reverse != '\0') {
+    if (!name.empty()) name += '_';
+    name += reverse;
+  }
   return name.empty() ? "normal" : name;
 }
 
