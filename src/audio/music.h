@@ -8,7 +8,8 @@
 
 // True when base + one of the configured extensions names an existing file.
 bool MusicFileExists(std::string_view base);
-// base + the first configured extension that exists, in list order; empty when none does.
+// base + the first configured extension, in list order, that the player can decode and for
+// which a file exists; empty when none does (a lone "game1.wma" is then no track at all).
 std::string CompleteMusicPath(std::string_view base);
 
 // Plays the track base (a path without extension), lets it go on when it already plays, or stops

@@ -47,7 +47,10 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
 constexpr std::int32_t kChannelCount = 8;
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// Any General MIDI sound font a package provides through Debian's alternative, else the one
+// most systems have.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+constexpr const char* kFallbackSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
 struct OpenFont {
   std::string name;
@@ -86,8 +89,11 @@ struct SdlPlatform::State {
   bool mixerInit = false;
   std::vector<ChunkPtr> samples;
   MusicPtr music;
+  std::vector<std::uint8_t> musicBytes;  // a checked MIDI file, read by the decoder from memory
   std::string currentMusic;
   bool musicLoop = false;
+  bool playingLooped = false;
+  std::vector<std::string> reportedMusic;  // files named on standard error already
   std::int32_t musicVolume = 128;
 
   bool ttfInit = false;
@@ -110,6 +116,11 @@ struct SdlPlatform::State {
   bool CreateBackTexture(std::int32_t width, std::int32_t height);
   bool UploadFrame(const ConstPixelView16& frame);
   void SnapWindow();
+
+  // Music (sdl_audio.cpp).
+  void ReportMusic(const std::string& path, const std::string& reason);
+  void CheckMusicStopped();
+  void HaltMusic();
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);
