@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/picture_limits.h"
+
 namespace {
 
 std::uint32_t ReadU16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -202,6 +204,10 @@ bool ReadBitmapIntoSurface(std::span<const std::uint8_t> file, Surface& surface)
 bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& picture) {
   BitmapInfo info;
   if (!ParseBitmap(file, info)) return false;
+  // The whole picture is allocated below: only up to the size limit.
+  if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
+    return false;
+  }
   picture.width = info.width;
   picture.height = info.height;
   picture.pixels.assign(

@@ -106,6 +106,7 @@ struct SdlPlatform::State {
   std::size_t nextLine = 0;
 
   bool imageInit = false;
+  std::vector<std::string> reportedPictures;  // pictures named on standard error already
 
   int lockFd = -1;
 
@@ -121,6 +122,9 @@ struct SdlPlatform::State {
   void ReportMusic(const std::string& path, const std::string& reason);
   void CheckMusicStopped();
   void HaltMusic();
+
+  // Pictures (sdl_picture.cpp).
+  void ReportPicture(const std::string& path, const std::string& reason);
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -305,6 +306,27 @@ TEST_F(WallpaperTest, OtherFormatsOnlyWithTheDecoderAndUnreadableFilesAreSkipped
     LoadWallpaper();
     EXPECT_EQ(Wall(100, 100), c.expected);
   }
+}
+
+TEST_F(WallpaperTest, APictureAboveTheSizeLimitIsNamedOnceAndTheNextFileShown) {
+  // A 1-bit bitmap of 9000 x 9000 (10 MB of zeros): whole, but above 8192 a side.
+  render_test::BmpSpec spec;
+  spec.width = 9000;
+  spec.height = 9000;
+  spec.bitsPerPixel = 1;
+  spec.palette = {0xFFFFFF, 0x000000};
+  spec.rows.assign(static_cast<std::size_t>(1128) * 9000, 0);
+  WriteFile(WallFile("wall1.big.bmp"), render_test::MakeBmp(spec));
+  Picture("wall1.bmp", kRed);
+  settings.backWall = 2;
+  ::testing::internal::CaptureStderr();
+  LoadWallpaper();
+  LoadWallpaper();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Wall(100, 100), Blended(kRed, 255));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(WallFile("wall1.big.bmp") + " skipped: 9000 x 9000"), std::string::npos)
+      << said;
 }
 
 TEST_F(WallpaperTest, SyncThemeUsesTheThemesFolder) {
