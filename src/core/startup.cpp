@@ -61,6 +61,15 @@ void FormCreate() {
   for (const char* name : kRequiredDataFiles) {
     if (!FileExists(app.appDir + "data/" + name)) app.startupFailed = true;
   }
+  // A sheet that is there but unreadable is as good as missing.
+  for (const SheetFile& sheet : kSheetFiles) {
+    const std::string path = app.appDir + "data/" + sheet.name;
+    std::string reason;
+    if (FileExists(path) && !CheckSheetFile(path, sheet.width, sheet.height, reason)) {
+      std::fprintf(stderr, "pelmarix: %s: %s\n", path.c_str(), reason.c_str());
+      app.startupFailed = true;
+    }
+  }
   if (app.startupFailed) {
     platform::Current().ShowWarning(
         "ぱるまり",

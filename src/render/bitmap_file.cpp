@@ -220,6 +220,14 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& pictu
   return true;
 }
 
+bool ReadBitmapSize(std::span<const std::uint8_t> file, std::int32_t& width, std::int32_t& height) {
+  BitmapInfo info;
+  if (!ParseBitmap(file, info)) return false;
+  width = info.width;
+  height = info.height;
+  return true;
+}
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");

@@ -17,5 +17,8 @@ bool ReadBitmapIntoSurface(std::span<const std::uint8_t> file, Surface& surface)
 // The whole picture as 0xFFRRGGBB pixels, rows top-down.
 bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& picture);
 
+// The size of a bitmap whose header and pixel rows are all within the file; false otherwise.
+bool ReadBitmapSize(std::span<const std::uint8_t> file, std::int32_t& width, std::int32_t& height);
+
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes);
 bool LoadBitmapFile(const std::string& path, Surface& surface);
