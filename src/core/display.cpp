@@ -80,22 +80,42 @@ bool CheckFullScreenMode(std::int32_t width, std::int32_t height) {
   return false;
 }
 
-void ApplyDisplayMode() {
+bool ApplyDisplayMode() {
   auto& p = platform::Current();
+  bool entered = true;
   if (app.desktopBitsPerPixel != 16) settings.windowMode = false;
   if (settings.windowMode) {
-    p.EnterWindow(settings.windowXRes, settings.windowYRes);
+    entered = p.EnterWindow(settings.windowXRes, settings.windowYRes);
     p.SetClientSize(settings.windowXRes, settings.windowYRes);
     p.MoveWindow(settings.windowLeft, settings.windowTop);
   } else {
     const platform::WindowGeometry g = p.GetWindowGeometry();
     settings.windowLeft = g.left;
     settings.windowTop = g.top;
-    p.EnterFullScreen(settings.fullScreenXRes, settings.fullScreenYRes);
+    entered = p.EnterFullScreen(settings.fullScreenXRes, settings.fullScreenYRes);
     if (input.cursorReleased) p.ShowSystemCursor(false);
     input.cursorReleased = false;
   }
   ComputePresentGeometry();
+  return entered;
+}
+
+void RefuseDisplayMode() {
+  app.startupFailed = true;
+  char text[160];
+  if (settings.windowMode) {
+    std::snprintf(text, sizeof text, "ウィンドウ：%dx%d モードは利用できません。",
+                  settings.windowXRes, settings.windowYRes);
+    settings.windowXRes = 640;
+    settings.windowYRes = 480;
+  } else {
+    std::snprintf(text, sizeof text,
+                  "フルスクリーン：%dx%d ハイカラー(16bit) モードは利用できません。",
+                  settings.fullScreenXRes, settings.fullScreenYRes);
+    settings.fullScreenXRes = 640;
+    settings.fullScreenYRes = 480;
+  }
+  platform::Current().ShowWarning("ぱるまり", text);
 }
 
 void ConfineCursor() {

@@ -93,7 +93,12 @@ void DDDD1Init(const StartupOptions& options) {
   }
   ApplyMusicVolume();
   input.cursorReleased = false;
-  ApplyDisplayMode();
+  if (!ApplyDisplayMode()) {
+    // Never a black window: the player is told, as for a missing full-screen mode.
+    RefuseDisplayMode();
+    RequestTermination();
+    return;
+  }
   ProcessMessages();
   BlankDisplayBuffers();
   app.osName = p.OsName();
