@@ -1,6 +1,7 @@
-// Windows bitmap files: 8-bit palette, 16-bit (5-5-5, or masks given with BI_BITFIELDS), 24-bit
-// and 32-bit pictures, stored bottom-up or top-down. Every size and offset is checked before it
-// is used; a bad file is refused and nothing outside the buffer is read.
+// Windows bitmap files: 1-, 4- and 8-bit palette (4 and 8 bits also run-length encoded), 16-bit
+// (5-5-5, or masks given with BI_BITFIELDS), 24-bit and 32-bit pictures, stored bottom-up or
+// top-down. Every size and offset is checked before it is used; a bad file is refused and
+// nothing outside the buffer is read.
 #pragma once
 
 #include <cstdint>

@@ -329,6 +329,36 @@ TEST_F(WallpaperTest, APictureAboveTheSizeLimitIsNamedOnceAndTheNextFileShown) {
       << said;
 }
 
+TEST_F(WallpaperTest, RunLengthBitmapsShowWithoutTheDecoderAndADamagedOneIsSkipped) {
+  // 4 x 4 pictures of palette index 1 (blue) in both run-length forms: each row one run of four
+  // and the end of its line.
+  auto picture = [](std::uint16_t bits, std::vector<std::uint8_t> stream) {
+    render_test::BmpSpec spec{4, 4, bits, bits == 8 ? 1u : 2u, 2, {0x000000, kBlue}, {},
+                              std::move(stream)};
+    return render_test::MakeBmp(spec);
+  };
+  std::vector<std::uint8_t> rle8;
+  std::vector<std::uint8_t> rle4;
+  for (int row = 0; row < 4; ++row) {
+    rle8.insert(rle8.end(), {4, 1, 0, 0});
+    rle4.insert(rle4.end(), {4, 0x11, 0, 0});
+  }
+  WriteFile(WallFile("wall1.bmp"), picture(8, rle8));
+  WriteFile(WallFile("wall2.bmp"), picture(4, rle4));
+  // A run past the picture's edge: the file is unreadable and the next one is used.
+  WriteFile(WallFile("wall3.a.bmp"), picture(8, {9, 1, 0, 1}));
+  Picture("wall3.b.bmp", kRed);
+  settings.useSpi = false;
+  StartPictureLoader();
+  for (const auto& [backWall, colour] :
+       {std::pair{2, kBlue}, std::pair{3, kBlue}, std::pair{4, kRed}}) {
+    SCOPED_TRACE(backWall);
+    settings.backWall = backWall;
+    LoadWallpaper();
+    EXPECT_EQ(Wall(100, 100), Blended(colour, 255));
+  }
+}
+
 TEST_F(WallpaperTest, SyncThemeUsesTheThemesFolder) {
   fs::create_directories(dir / "wall" / "garden");
   themes.themeList[0].fileName = "garden.bt2";
