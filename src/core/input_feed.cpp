@@ -225,6 +225,10 @@ bool LoadInputScript(const std::string& path, std::string& error) {
     error = "cannot open input script " + path;
     return false;
   }
+  return ReadInputScript(in, path, error);
+}
+
+bool ReadInputScript(std::istream& in, const std::string& path, std::string& error) {
   std::string line;
   std::int32_t lineNumber = 0;
   while (std::getline(in, line)) {
@@ -306,15 +310,24 @@ bool StartRecording(const std::string& path, const ReplayHeader& header, std::st
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (in) in.seekg(0);
+  if (!in || fileSize < 0) {
+    error = path + " is not a recording of this version";
+    return false;
+  }
+  in.seekg(0);
+  return ReadReplay(in, static_cast<std::uint64_t>(fileSize), path, header, error);
+}
+
+bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& path,
+                ReplayHeader& header, std::string& error) {
   std::string line;
-  if (!in || fileSize < 0 || !std::getline(in, line) || line != "pelmarix-replay 1") {
+  if (!std::getline(in, line) || line != "pelmarix-replay 1") {
     error = path + " is not a recording of this version";
     return false;
   }
   // Every frame of a recording writes at least its hash line, "N hash 0123456789abcdef".
   constexpr std::uint64_t kShortestFrame = 24;
-  const std::uint64_t frameLimit = static_cast<std::uint64_t>(fileSize) / kShortestFrame;
+  const std::uint64_t frameLimit = fileSize / kShortestFrame;
   feed.replaying = true;
   feed.replay.clear();
   bool ended = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr std::int32_t kMouseCountLimit = 32767;
 // wait just before frame N's scene (frame 0's before its poll); motion goes to frame N's poll.
 // Returns false with a message naming the line.
 bool LoadInputScript(const std::string& path, std::string& error);
+// The same from a stream; name stands for the file in messages.
+bool ReadInputScript(std::istream& in, const std::string& name, std::string& error);
 
 // The header of a recording: what must match for the game to play back the same way.
 struct ReplayHeader {
@@ -39,6 +42,9 @@ bool StartRecording(const std::string& path, const ReplayHeader& header, std::st
 // hash of that last frame; frame numbers above the file's size / 24 (a frame's hash line alone
 // takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
+// The same from a stream of size bytes; name stands for the file in messages.
+bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name,
+                ReplayHeader& header, std::string& error);
 bool IsReplaying();
 bool IsRecording();
 // Writes what is still buffered; called at shutdown.
