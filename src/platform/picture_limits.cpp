@@ -16,6 +16,9 @@ std::uint32_t Little16(Bytes b, std::size_t at) {
 std::uint32_t Little32(Bytes b, std::size_t at) {
   return Little16(b, at) | (Little16(b, at + 2) << 16);
 }
+std::uint32_t Little24(Bytes b, std::size_t at) {
+  return Little16(b, at) | (static_cast<std::uint32_t>(b[at + 2]) << 16);
+}
 std::uint32_t Big16(Bytes b, std::size_t at) {
   return (static_cast<std::uint32_t>(b[at]) << 8) | b[at + 1];
 }
@@ -100,8 +103,8 @@ bool WebpSize(Bytes b, PictureSize& size) {
     return Found(size, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1);
   }
   if (Starts(b, 12, "VP8X", 4) && b.size() >= 30) {
-    const auto width = (Little32(b, 24) & 0xFFFFFFu) + 1;
-    const auto height = (Little32(b, 27) & 0xFFFFFFu) + 1;
+    const std::uint32_t width = Little24(b, 24) + 1;
+    const std::uint32_t height = Little24(b, 27) + 1;
     return Found(size, width, height);
   }
   return false;
