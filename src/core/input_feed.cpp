@@ -112,10 +112,13 @@ std::string Lower(std::string s) {
 }
 
 std::int32_t ClampCount(std::int64_t value) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -kMouseCountLimit, kMouseCountLimit));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, -kMouseCountLimit, kMouseCountLimit));
 }
 
-bool IsMouseCount(std::int32_t value) { return value >= -kMouseCountLimit && value <= kMouseCountLimit; }
+bool IsMouseCount(std::int32_t value) {
+  return value >= -kMouseCountLimit && value <= kMouseCountLimit;
+}
 
 bool ParseButton(const std::string& word, platform::MouseButton& out) {
   const std::string w = Lower(word);

@@ -43,8 +43,8 @@ bool StartRecording(const std::string& path, const ReplayHeader& header, std::st
 // takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
 // The same from a stream of size bytes; name stands for the file in messages.
-bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name,
-                ReplayHeader& header, std::string& error);
+bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,
+                std::string& error);
 bool IsReplaying();
 bool IsRecording();
 // Writes what is still buffered; called at shutdown.

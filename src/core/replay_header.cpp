@@ -46,7 +46,7 @@ struct SettingRange {
   std::int32_t high;
 };
 constexpr SettingRange kRecordedRanges[] = {
-    {"sliderSpeed", 5, 300}, {"ballSpeed", 50, 400},  {"friction", 5, 95},
+    {"sliderSpeed", 5, 300},  {"ballSpeed", 50, 400}, {"friction", 5, 95},
     {"frameInterval", 8, 16}, {"drawNum", -1, 575},
 };
 

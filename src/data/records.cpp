@@ -244,7 +244,8 @@ void LoadRecords(const std::string& themeFileName) {
   std::array<std::uint8_t, kRecordFileSize> bytes{};
   std::size_t got = 0;
   std::string why;
-  const RecordRead read = IsUnreadable(path) ? recUnreadable : ReadRecordFile(path, bytes, got, why);
+  const RecordRead read =
+      IsUnreadable(path) ? recUnreadable : ReadRecordFile(path, bytes, got, why);
   if (read != recRead) {
     ResetGameRecords();
     ResetStageRecords();
@@ -261,8 +262,8 @@ void LoadRecords(const std::string& themeFileName) {
   std::error_code error;
   std::filesystem::rename(path, kept, error);
   if (error) {
-    MarkUnreadable(path, "it failed its check and cannot be renamed to " + kept + ": " +
-                             error.message());
+    MarkUnreadable(path,
+                   "it failed its check and cannot be renamed to " + kept + ": " + error.message());
     return;
   }
   std::fprintf(stderr, "pelmarix: record file %s failed its check; kept as %s\n", path.c_str(),

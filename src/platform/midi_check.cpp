@@ -18,7 +18,8 @@ std::uint32_t ReadBig16(std::span<const std::uint8_t> b, std::size_t at) {
 
 std::uint32_t ReadLittle32(std::span<const std::uint8_t> b, std::size_t at) {
   return b[at] | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) |
+         (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 bool HasTag(std::span<const std::uint8_t> b, std::size_t at, const char* tag) {

@@ -60,8 +60,8 @@ bool JpegSize(Bytes b, PictureSize& size) {
     }
     const std::uint32_t length = Big16(b, at + 2);
     if (length < 2) return false;
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                       marker != 0xCC;
+    const bool frame =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (frame) {
       if (at + 9 > b.size()) return false;
       return Found(size, Big16(b, at + 7), Big16(b, at + 5));

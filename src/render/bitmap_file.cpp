@@ -162,8 +162,8 @@ void DecodeRow(std::span<const std::uint8_t> b, const BitmapInfo& info, std::int
                std::uint32_t* out, std::int32_t count) {
   const std::int32_t fileRow = info.topDown ? y : info.height - 1 - y;
   if (info.rle) {
-    const std::uint8_t* indices =
-        info.indices.data() + static_cast<std::size_t>(fileRow) * static_cast<std::size_t>(info.width);
+    const std::uint8_t* indices = info.indices.data() + static_cast<std::size_t>(fileRow) *
+                                                            static_cast<std::size_t>(info.width);
     for (std::int32_t x = 0; x < count; ++x) out[x] = PaletteColor(b, info, indices[x]);
     return;
   }
@@ -202,8 +202,8 @@ bool ExpandIndices(std::span<const std::uint8_t> file, BitmapInfo& info) {
   if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
     return false;
   }
-  return ExpandBitmapRle(file.subspan(info.pixelOffset), info.width, info.height,
-                         info.bitsPerPixel, info.indices);
+  return ExpandBitmapRle(file.subspan(info.pixelOffset), info.width, info.height, info.bitsPerPixel,
+                         info.indices);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ bool ExpandBitmapRle(std::span<const std::uint8_t> stream, std::int32_t width, s
   // The n-th pixel of a run alternates the two nibbles of its byte in the 4-bit form.
   auto pixel = [four](std::uint8_t byte, std::size_t n) -> std::uint8_t {
     if (!four) return byte;
-    return n % 2 == 0 ? static_cast<std::uint8_t>(byte >> 4) : static_cast<std::uint8_t>(byte & 0xF);
+    return n % 2 == 0 ? static_cast<std::uint8_t>(byte >> 4)
+                      : static_cast<std::uint8_t>(byte & 0xF);
   };
   while (pos + 2 <= size) {
     const std::size_t count = stream[pos];

@@ -9,10 +9,10 @@
 #include "render/surface.h"
 
 const std::array<SheetFile, 5> kSheetFiles = {{{"150font.bmp", 256, 256},
-                                                {"150block.bmp", 512, 480},
-                                                {"150gauge.bmp", 256, 256},
-                                                {"150eff.bmp", 512, 384},
-                                                {"150hfont2.bmp", 320, 256}}};
+                                               {"150block.bmp", 512, 480},
+                                               {"150gauge.bmp", 256, 256},
+                                               {"150eff.bmp", 512, 384},
+                                               {"150hfont2.bmp", 320, 256}}};
 
 bool CheckSheetFile(const std::string& path, std::int32_t width, std::int32_t height,
                     std::string& reason) {

@@ -10,9 +10,9 @@
 
 #include "core/app.h"
 #include "core/random.h"
-#include "platform/picture_limits.h"
 #include "data/themes.h"
 #include "game/state.h"
+#include "platform/picture_limits.h"
 #include "render/bitmap_file.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -95,7 +95,8 @@ BitmapRead ReadBitmapPicture(const std::string& path, platform::Picture32& pictu
   const std::uintmax_t length = std::filesystem::file_size(path, error);
   if (error) return bmpNotABitmap;
   if (length > platform::kMaxPictureFileSize) {
-    ReportPicture(path, "a file of " + std::to_string(length) + " bytes is too large for a picture");
+    ReportPicture(path,
+                  "a file of " + std::to_string(length) + " bytes is too large for a picture");
     return bmpTooLarge;
   }
   std::vector<std::uint8_t> bytes;

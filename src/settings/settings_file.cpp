@@ -102,7 +102,8 @@ void ReadDisplaySettingsFrom(const IniFile& file) {
   settings.windowXRes = ReadIniInteger(file, kGraphic, "WindowXRes", defaults.windowXRes);
   settings.windowYRes = ReadIniInteger(file, kGraphic, "WindowYRes", defaults.windowYRes);
   const platform::Platform& display = platform::Current();
-  settings.windowXRes = ClampToDisplay(settings.windowXRes, kMinDisplayWidth, display.DesktopWidth());
+  settings.windowXRes =
+      ClampToDisplay(settings.windowXRes, kMinDisplayWidth, display.DesktopWidth());
   settings.windowYRes =
       ClampToDisplay(settings.windowYRes, kMinDisplayHeight, display.DesktopHeight());
   settings.fullScreenXRes = std::max(settings.fullScreenXRes, kMinDisplayWidth);

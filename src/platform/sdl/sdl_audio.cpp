@@ -79,12 +79,26 @@ const char* DecoderForExtension(const std::string& ext) {
     const char* decoder;
   };
   static constexpr Entry kDecoders[] = {
-      {".mid", "MIDI"},  {".midi", "MIDI"}, {".kar", "MIDI"},  {".rmi", "MIDI"},
-      {".mp3", "MP3"},   {".mp2", "MP3"},   {".ogg", "OGG"},   {".opus", "OPUS"},
-      {".flac", "FLAC"}, {".wav", "WAVE"},  {".wave", "WAVE"}, {".mod", "MOD"},
-      {".s3m", "MOD"},   {".xm", "MOD"},    {".it", "MOD"},
+      {".mid", "MIDI"},
+      {".midi", "MIDI"},
+      {".kar", "MIDI"},
+      {".rmi", "MIDI"},
+      {".mp3", "MP3"},
+      {".mp2", "MP3"},
+      {".ogg", "OGG"},
+      {".opus", "OPUS"},
+      {".flac", "FLAC"},
+      {".wav", "WAVE"},
+      {".wave", "WAVE"},
+      {".mod", "MOD"},
+      {".s3m", "MOD"},
+      {".xm", "MOD"},
+      {".it", "MOD"},
       // No SDL_mixer has these; the names make the question answer no.
-      {".wma", "WMA"},   {".asf", "WMA"},   {".aac", "AAC"},   {".m4a", "AAC"},
+      {".wma", "WMA"},
+      {".asf", "WMA"},
+      {".aac", "AAC"},
+      {".m4a", "AAC"},
   };
   for (const Entry& e : kDecoders) {
     if (ext == e.ext) return e.decoder;

@@ -38,8 +38,8 @@ void AppendTrack(Bytes& out, const Bytes& events) {
 
 // Tempo, a program, a note held for a quarter (running status for its end), end of track.
 Bytes GoodTrack() {
-  return {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64,
-          0x83, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+  return {0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xC0, 0x05, 0x00,
+          0x90, 0x3C, 0x64, 0x83, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 }
 
 Bytes GoodFile() {
@@ -88,14 +88,30 @@ TEST(MidiCheck, DamagedFilesAreRefused) {
   const std::vector<Case> cases = {
       {"empty", {}},
       {"cut to 30 bytes", Bytes(good.begin(), good.begin() + 30)},
-      {"cut in half", Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
+      {"cut in half",
+       Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2))},
       {"header and garbage", headerAndGarbage},
       {"text", text},
       {"header length not 6", badHeaderLength},
-      {"format 3", [] { Bytes f = Header(3, 1, 480); AppendTrack(f, GoodTrack()); return f; }()},
+      {"format 3",
+       [] {
+         Bytes f = Header(3, 1, 480);
+         AppendTrack(f, GoodTrack());
+         return f;
+       }()},
       {"no tracks", Header(1, 0, 480)},
-      {"SMPTE division", [] { Bytes f = Header(0, 1, 0xE728); AppendTrack(f, GoodTrack()); return f; }()},
-      {"division 0", [] { Bytes f = Header(0, 1, 0); AppendTrack(f, GoodTrack()); return f; }()},
+      {"SMPTE division",
+       [] {
+         Bytes f = Header(0, 1, 0xE728);
+         AppendTrack(f, GoodTrack());
+         return f;
+       }()},
+      {"division 0",
+       [] {
+         Bytes f = Header(0, 1, 0);
+         AppendTrack(f, GoodTrack());
+         return f;
+       }()},
       {"fewer tracks than named", twoTracksNamed},
       {"data before any status", WithTrack({0x00, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00})},
       {"note cut at the track end", WithTrack({0x00, 0x90, 0x3C})},

@@ -39,15 +39,16 @@ Bytes Png(std::uint32_t w, std::uint32_t h) {
 
 // An APP0 segment, then a baseline frame header.
 Bytes Jpeg(std::uint32_t w, std::uint32_t h) {
-  Bytes b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F', 0xFF, 0xC0, 0x00, 0x0B, 8,
-             0, 0, 0, 0, 1, 1, 0x11, 0};
+  Bytes b = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x06, 'J', 'F', 'I', 'F',  0xFF, 0xC0,
+             0x00, 0x0B, 8,    0,    0,    0,    0,   1,   1,   0x11, 0};
   PutBig(b, 15, h, 2);
   PutBig(b, 17, w, 2);
   return b;
 }
 
 // A 2-colour global table, a graphic control extension, then the image descriptor.
-Bytes Gif(std::uint32_t screenW, std::uint32_t screenH, std::uint32_t imageW, std::uint32_t imageH) {
+Bytes Gif(std::uint32_t screenW, std::uint32_t screenH, std::uint32_t imageW,
+          std::uint32_t imageH) {
   Bytes b = Text("GIF89a");
   b.resize(13 + 6, 0);
   PutLittle(b, 6, screenW, 2);
@@ -130,9 +131,8 @@ TEST(PictureLimits, AtMost8192ASide) {
   std::string reason;
   EXPECT_TRUE(PictureSizeAllowed({8192, 8192}, reason));
   EXPECT_TRUE(PictureSizeAllowed({1, 1}, reason));
-  for (const PictureSize& size : {PictureSize{8193, 10}, PictureSize{10, 8193},
-                                  PictureSize{0, 10}, PictureSize{10, -1},
-                                  PictureSize{30000, 30000}}) {
+  for (const PictureSize& size : {PictureSize{8193, 10}, PictureSize{10, 8193}, PictureSize{0, 10},
+                                  PictureSize{10, -1}, PictureSize{30000, 30000}}) {
     reason.clear();
     EXPECT_FALSE(PictureSizeAllowed(size, reason)) << size.width << " x " << size.height;
     EXPECT_NE(reason.find("8192"), std::string::npos) << reason;

@@ -144,8 +144,10 @@ namespace {
 // A bottom-up palette bitmap of w x h with the given run-length stream (8 or 4 bits).
 std::vector<std::uint8_t> RleBitmap(std::int32_t w, std::int32_t h, std::uint16_t bits,
                                     std::vector<std::uint8_t> stream) {
-  BmpSpec spec{w, h, bits, bits == 8 ? 1u : 2u, 4, {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
-               {}, std::move(stream)};
+  BmpSpec spec{w,    h,
+               bits, bits == 8 ? 1u : 2u,
+               4,    {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+               {},   std::move(stream)};
   return MakeBmp(spec);
 }
 
@@ -165,12 +167,12 @@ TEST(BitmapFileTest, RunLengthPicturesOfBothDepthsDecode) {
   // 5 x 3, bottom row first. RLE8: runs of 3 red, 1 green and 1 blue on the bottom row, the end
   // of the line, a jump of one right and one up to the top row, a literal run of 3 (padded to a
   // word) and the end of the picture; the middle row stays index 0.
-  const std::vector<std::uint8_t> rle8 = {3, 1, 1, 2, 1, 3, 0, 0, 0, 2, 1, 1,
-                                          0, 3, 3, 3, 2, 0, 0, 1};
+  const std::vector<std::uint8_t> rle8 = {3, 1, 1, 2, 1, 3, 0, 0, 0, 2,
+                                          1, 1, 0, 3, 3, 3, 2, 0, 0, 1};
   // RLE4: the same picture; runs alternate the two nibbles of their byte, literal runs hold two
   // pixels a byte (three pixels in one word).
-  const std::vector<std::uint8_t> rle4 = {3, 0x11, 1, 0x20, 1, 0x30, 0, 0, 0, 2, 1, 1,
-                                          0, 3, 0x33, 0x20, 0, 1};
+  const std::vector<std::uint8_t> rle4 = {3, 0x11, 1, 0x20, 1, 0x30, 0,    0, 0,
+                                          2, 1,    1, 0,    3, 0x33, 0x20, 0, 1};
   const std::vector<int> expected = {0, 3, 3, 2, 0,   // top row
                                      0, 0, 0, 0, 0,   // untouched
                                      1, 1, 1, 2, 3};  // bottom row
@@ -180,7 +182,8 @@ TEST(BitmapFileTest, RunLengthPicturesOfBothDepthsDecode) {
     ASSERT_TRUE(DecodeBitmap(RleBitmap(5, 3, static_cast<std::uint16_t>(bits), stream), picture));
     EXPECT_EQ(Indices(picture), expected);
     Surface s = MakeSurface(5, 3, 0xAAAA);
-    EXPECT_TRUE(ReadBitmapIntoSurface(RleBitmap(5, 3, static_cast<std::uint16_t>(bits), stream), s));
+    EXPECT_TRUE(
+        ReadBitmapIntoSurface(RleBitmap(5, 3, static_cast<std::uint16_t>(bits), stream), s));
     EXPECT_EQ(s.PixelAt(1, 0), PixelFromRgb(0, 0, 255));
   }
 }

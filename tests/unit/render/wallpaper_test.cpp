@@ -333,8 +333,8 @@ TEST_F(WallpaperTest, RunLengthBitmapsShowWithoutTheDecoderAndADamagedOneIsSkipp
   // 4 x 4 pictures of palette index 1 (blue) in both run-length forms: each row one run of four
   // and the end of its line.
   auto picture = [](std::uint16_t bits, std::vector<std::uint8_t> stream) {
-    render_test::BmpSpec spec{4, 4, bits, bits == 8 ? 1u : 2u, 2, {0x000000, kBlue}, {},
-                              std::move(stream)};
+    render_test::BmpSpec spec{
+        4, 4, bits, bits == 8 ? 1u : 2u, 2, {0x000000, kBlue}, {}, std::move(stream)};
     return render_test::MakeBmp(spec);
   };
   std::vector<std::uint8_t> rle8;
