@@ -230,8 +230,9 @@ TEST_F(FrameLoopTest, AModeThatCannotBeEnteredIsRefusedWithTheWarning) {
     bool windowMode;
     const char* text;
   };
-  for (const Case& c : {Case{true, "ウィンドウ：0x480 モードは利用できません。"},
-                        Case{false, "フルスクリーン：0x480 ハイカラー(16bit) モードは利用できません。"}}) {
+  for (const Case& c :
+       {Case{true, "ウィンドウ：0x480 モードは利用できません。"},
+        Case{false, "フルスクリーン：0x480 ハイカラー(16bit) モードは利用できません。"}}) {
     SCOPED_TRACE(c.text);
     headless.record.warnings.clear();
     app.startupFailed = false;
