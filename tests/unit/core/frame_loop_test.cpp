@@ -45,6 +45,14 @@ class FrameLoopTest : public testing::Test {
   void TearDown() override {
     settings = Settings{};
     ResetInputFeed();
+    // Every file and folder a test of this process made under TempPath.
+    const std::string prefix = "pelmarix_" + std::to_string(::getpid()) + "_";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::TempDir(), error)) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+        std::filesystem::remove_all(entry.path(), error);
+      }
+    }
   }
   platform::HeadlessPlatform headless;
 };

@@ -271,6 +271,11 @@ TEST_F(SdlPlatformTest, InstanceLockIsExclusive) {
   sdl_.ReleaseInstanceLock();
   EXPECT_TRUE(other.AcquireInstanceLock(name));
   other.ReleaseInstanceLock();
+  // The lock's file stays for the next start of a game; a test's own is removed.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::remove(((runtime != nullptr && runtime[0] != '\0' ? std::string(runtime) : "/tmp") + "/" +
+               name + ".lock")
+                  .c_str());
 
   EXPECT_EQ(sdl_.OsName().rfind("Linux ", 0), 0u) << sdl_.OsName();
   EXPECT_EQ(sdl_.ProgramDirectory().back(), '/');
