@@ -11,7 +11,9 @@ trap 'rm -rf "$work"' EXIT
 cp "$game/pelmarix" "$work/"
 for d in data stage; do cp -r "$game/$d" "$work/"; done
 if [ "$mode" != "tampered" ]; then
-  exec "$work/pelmarix" --headless --replay "$recording"
+  # Not exec: the trap must still remove the copy when the game has ended.
+  "$work/pelmarix" --headless --replay "$recording"
+  exit $?
 fi
 # Halve the motion of the paddle in the first frame that moves it by more than ten counts.
 awk '!done && $2 == "mouse" && ($3 > 10 || $3 < -10) { $3 = int($3 / 2); done = 1; frame = $1 }
