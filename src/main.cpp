@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
   ReplayHeader header;
   if (!cl.replayPath.empty()) {
-    if (!LoadReplay(cl.replayPath, header, error)) {
+    if (!LoadReplay(cl.replayPath, header, error) || !CheckReplaySettings(header, error)) {
       std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
       return 2;
     }

@@ -28,10 +28,16 @@ std::string GameTrackBase(const std::string& folder, std::int32_t number) {
 
 }  // namespace
 
-std::string CompleteMusicPath(std::string_view base) {
+namespace {
+
+// base + the first listed extension that exists; with playableOnly, only extensions the player
+// can decode count.
+std::string FirstMusicFile(std::string_view base, bool playableOnly) {
   if (base.empty()) return {};
   std::string path;
+  const platform::Platform& player = platform::Current();
   for (const std::string& extension : settings.musicExtensions) {
+    if (playableOnly && !player.CanDecodeMusic(extension)) continue;
     path.assign(base);
     path += extension;
     if (IsFile(path)) return path;
@@ -46,7 +52,13 @@ std::string CompleteMusicPath(std::string_view base) {
   return {};
 }
 
-bool MusicFileExists(std::string_view base) { return !CompleteMusicPath(base).empty(); }
+}  // namespace
+
+std::string CompleteMusicPath(std::string_view base) { return FirstMusicFile(base, true); }
+
+// Existence alone, as Random Play counts tracks: the draw must not depend on the decoders a
+// machine has, or a recording would not replay elsewhere.
+bool MusicFileExists(std::string_view base) { return !FirstMusicFile(base, false).empty(); }
 
 void PlayMusic(std::string_view base) {
   platform::Platform& player = platform::Current();

@@ -8,8 +8,9 @@
 
 // True when base + one of the configured extensions names an existing file.
 bool MusicFileExists(std::string_view base);
-// base + the first configured extension that exists, in list order; then the same for the
-// shipped counterpart of a base in the player's music folder; empty when none exists.
+// base + the first configured extension, in list order, that the player can decode and for
+// which a file exists; then the same for the shipped counterpart of a base in the player's music
+// folder; empty when none does (a lone "game1.wma" is then no track at all).
 std::string CompleteMusicPath(std::string_view base);
 
 // Plays the track base (a path without extension), lets it go on when it already plays, or stops

@@ -83,22 +83,43 @@ bool CheckFullScreenMode(std::int32_t width, std::int32_t height) {
   return false;
 }
 
-void ApplyDisplayMode() {
+bool ApplyDisplayMode() {
   auto& p = platform::Current();
+  bool entered = true;
   if (app.desktopBitsPerPixel != 16) settings.windowMode = false;
   if (settings.windowMode) {
-    p.EnterWindow(settings.windowXRes, settings.windowYRes);
+    entered = p.EnterWindow(settings.windowXRes, settings.windowYRes);
     p.SetClientSize(settings.windowXRes, settings.windowYRes);
     p.MoveWindow(settings.windowLeft, settings.windowTop);
   } else {
     const platform::WindowGeometry g = p.GetWindowGeometry();
     settings.windowLeft = g.left;
     settings.windowTop = g.top;
-    p.EnterFullScreen(settings.fullScreenXRes, settings.fullScreenYRes);
+    entered = p.EnterFullScreen(settings.fullScreenXRes, settings.fullScreenYRes);
     if (input.cursorReleased) p.ShowSystemCursor(false);
     input.cursorReleased = false;
   }
   ComputePresentGeometry();
+  return entered;
+}
+
+void RefuseDisplayMode() {
+  app.startupFailed = true;
+  char text[160];
+  if (settings.windowMode) {
+    const std::string format(Translate("ウィンドウ：%dx%d モードは利用できません。"));
+    std::snprintf(text, sizeof text, format.c_str(), settings.windowXRes, settings.windowYRes);
+    settings.windowXRes = 640;
+    settings.windowYRes = 480;
+  } else {
+    const std::string format(
+        Translate("フルスクリーン：%dx%d ハイカラー(16bit) モードは利用できません。"));
+    std::snprintf(text, sizeof text, format.c_str(), settings.fullScreenXRes,
+                  settings.fullScreenYRes);
+    settings.fullScreenXRes = 640;
+    settings.fullScreenYRes = 480;
+  }
+  platform::Current().ShowWarning(std::string(Translate("ぱるまり")), text);
 }
 
 void ConfineCursor() {

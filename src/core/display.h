@@ -26,7 +26,12 @@ void ComputePresentGeometry();
 // Start-up check of the configured full-screen size. False (after the warning, with 640 x 480
 // stored) when the display cannot give it.
 bool CheckFullScreenMode(std::int32_t width, std::int32_t height);
-void ApplyDisplayMode();
+// False when the display could not enter the mode (a window or a full-screen buffer of that size
+// cannot be made).
+bool ApplyDisplayMode();
+// Start-up's answer to a mode that could not be entered: the warning, the size reset to 640 x 480
+// (saved at exit, so the next start works) and the end of start-up.
+void RefuseDisplayMode();
 void ToggleWindowMode();
 void ConfineCursor();
 void FormActivate();

@@ -112,6 +112,15 @@ std::string Lower(std::string s) {
   return s;
 }
 
+std::int32_t ClampCount(std::int64_t value) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, -kMouseCountLimit, kMouseCountLimit));
+}
+
+bool IsMouseCount(std::int32_t value) {
+  return value >= -kMouseCountLimit && value <= kMouseCountLimit;
+}
+
 bool ParseButton(const std::string& word, platform::MouseButton& out) {
   const std::string w = Lower(word);
   if (w == "left") out = platform::MouseButton::left;
@@ -222,6 +231,10 @@ bool LoadInputScript(const std::string& path, std::string& error) {
     error = "cannot open input script " + path;
     return false;
   }
+  return ReadInputScript(in, path, error);
+}
+
+bool ReadInputScript(std::istream& in, const std::string& path, std::string& error) {
   std::string line;
   std::int32_t lineNumber = 0;
   while (std::getline(in, line)) {
@@ -245,9 +258,12 @@ bool LoadInputScript(const std::string& path, std::string& error) {
     if (action == "move") {
       a.kind = ScriptAction::move;
       ok = static_cast<bool>(words >> a.a >> a.b);
+      a.a = ClampCount(a.a);  // no more than a mouse reports
+      a.b = ClampCount(a.b);
     } else if (action == "wheel") {
       a.kind = ScriptAction::wheel;
       ok = static_cast<bool>(words >> a.a);
+      a.a = ClampCount(a.a);
     } else if (action == "press" || action == "release") {
       a.kind = action == "press" ? ScriptAction::press : ScriptAction::release;
       std::string b;
@@ -303,21 +319,44 @@ bool StartRecording(const std::string& path, const ReplayHeader& header, std::st
 }
 
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
-  std::ifstream in(path);
-  std::string line;
-  if (!in || !std::getline(in, line) || line != "pelmarix-replay 1") {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (!in || fileSize < 0) {
     error = path + " is not a recording of this version";
     return false;
   }
+  in.seekg(0);
+  return ReadReplay(in, static_cast<std::uint64_t>(fileSize), path, header, error);
+}
+
+bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& path,
+                ReplayHeader& header, std::string& error) {
+  std::string line;
+  if (!std::getline(in, line) || line != "pelmarix-replay 1") {
+    error = path + " is not a recording of this version";
+    return false;
+  }
+  // Every frame of a recording writes at least its hash line, "N hash 0123456789abcdef".
+  constexpr std::uint64_t kShortestFrame = 24;
+  const std::uint64_t frameLimit = fileSize / kShortestFrame;
   feed.replaying = true;
   feed.replay.clear();
+  bool ended = false;
   std::int32_t lineNumber = 1;
+  auto fail = [&](const std::string& what) {
+    error = path + ":" + std::to_string(lineNumber) + ": " + what;
+    feed.replaying = false;
+    feed.replay.clear();
+    feed.startupEvents.clear();
+    return false;
+  };
   while (std::getline(in, line)) {
     ++lineNumber;
     std::istringstream words(line);
     std::string first;
     words >> first;
     if (first.empty()) continue;
+    if (ended) return fail("a line after the end");
     auto rest = [&line, &first]() {
       return line.size() > first.size() ? line.substr(first.size() + 1) : std::string();
     };
@@ -338,29 +377,27 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
       continue;
     }
     if (first == "end") {
-      words >> feed.replayLastFrame;
+      if (!(words >> feed.replayLastFrame) || feed.replayLastFrame > frameLimit) {
+        return fail("end frame out of range");
+      }
+      ended = true;
       continue;
     }
     std::uint64_t frame = 0;
-    try {
-      frame = std::stoull(first);
-    } catch (...) {
-      error = path + ":" + std::to_string(lineNumber) + ": unreadable line";
-      return false;
+    if (first.find_first_not_of("0123456789") != std::string::npos || first.size() > 19) {
+      return fail("unreadable line");
     }
-    if (frame > 100000000ull) {
-      error = path + ":" + std::to_string(lineNumber) + ": frame number out of range";
-      return false;
-    }
+    frame = std::stoull(first);
+    if (frame > frameLimit) return fail("frame number out of range");
     FrameRecord& rec = ReplayFrame(frame);
     std::string what;
     words >> what;
     if (what == "i" || what == "s" || what == "m" || what == "w") {
       unsigned kind = 0, key = 0, mods = 0, button = 0;
       words >> kind >> key >> mods >> button;
-      if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || button > 3) {
-        error = path + ":" + std::to_string(lineNumber) + ": unreadable event";
-        return false;
+      if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || mods > 7 ||
+          button > 3) {
+        return fail("unreadable event");
       }
       InputEvent e{static_cast<InputEvent::Kind>(kind), static_cast<Key>(key),
                    static_cast<std::uint8_t>(mods), static_cast<platform::MouseButton>(button)};
@@ -375,6 +412,10 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
     } else if (what == "mouse") {
       std::string buttons;
       words >> rec.mouse.dx >> rec.mouse.dy >> rec.mouse.dz >> buttons;
+      if (!words || !IsMouseCount(rec.mouse.dx) || !IsMouseCount(rec.mouse.dy) ||
+          !IsMouseCount(rec.mouse.dz)) {
+        return fail("mouse counts out of range");
+      }
       for (std::size_t i = 0; i < 4 && i < buttons.size(); ++i)
         rec.mouse.buttons[i] = buttons[i] == '1';
       rec.mouseRead = true;
@@ -384,14 +425,19 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
       }
       rec.keysRead = true;
     } else if (what == "fps") {
-      words >> rec.fps;
+      // A frame takes at least a millisecond: no second counts more than 1000.
+      if (!(words >> rec.fps) || rec.fps < 0 || rec.fps > 1000) return fail("fps out of range");
     } else if (what == "hash") {
-      words >> std::hex >> rec.hash;
+      if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
       rec.hasHash = true;
     } else {
-      error = path + ":" + std::to_string(lineNumber) + ": unknown entry " + what;
-      return false;
+      return fail("unknown entry " + what);
     }
+  }
+  // A recording cut short (or holding only its header) would otherwise pass as replayed exactly.
+  if (!ended) return fail("the recording has no end line: it is cut short");
+  if (feed.replayLastFrame >= feed.replay.size() || !feed.replay[feed.replayLastFrame].hasHash) {
+    return fail("no hash for the last frame " + std::to_string(feed.replayLastFrame));
   }
   return true;
 }
@@ -421,11 +467,12 @@ void DeliverScriptActions(std::span<const ScriptAction> actions, platform::Event
   for (const ScriptAction& a : actions) {
     switch (a.kind) {
       case ScriptAction::move:
-        feed.scriptMouse.dx += a.a;
-        feed.scriptMouse.dy += a.b;
+        // Several lines of one frame add up, to at most what a mouse reports.
+        feed.scriptMouse.dx = ClampCount(std::int64_t{feed.scriptMouse.dx} + a.a);
+        feed.scriptMouse.dy = ClampCount(std::int64_t{feed.scriptMouse.dy} + a.b);
         break;
       case ScriptAction::wheel:
-        feed.scriptMouse.dz += a.a;
+        feed.scriptMouse.dz = ClampCount(std::int64_t{feed.scriptMouse.dz} + a.a);
         break;
       case ScriptAction::press:
         feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = true;
@@ -552,10 +599,14 @@ bool ReadMouseDevice(platform::MouseState& state) {
   }
   ok = platform::Current().ReadMouse(state);
   if (!ok) state = MouseState{};
+  // Live motion too is held to what a mouse reports, so every recording replays.
+  state.dx = ClampCount(state.dx);
+  state.dy = ClampCount(state.dy);
+  state.dz = ClampCount(state.dz);
   if (!feed.script.empty() || feed.autoplay != nullptr) {
-    state.dx += feed.scriptMouse.dx;
-    state.dy += feed.scriptMouse.dy;
-    state.dz += feed.scriptMouse.dz;
+    state.dx = ClampCount(std::int64_t{state.dx} + feed.scriptMouse.dx);
+    state.dy = ClampCount(std::int64_t{state.dy} + feed.scriptMouse.dy);
+    state.dz = ClampCount(std::int64_t{state.dz} + feed.scriptMouse.dz);
     for (std::size_t i = 0; i < 4; ++i) state.buttons[i] = state.buttons[i] || feed.scriptMouse.buttons[i];
     ok = true;
   }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,17 @@ struct InputEvent {
   platform::MouseButton button = platform::MouseButton::left;
 };
 
+// The most a mouse reports in one poll, on each axis and for the wheel: scripted and live motion
+// are held to it, and a recording beyond it is refused.
+constexpr std::int32_t kMouseCountLimit = 32767;
+
 // Lines "FRAME ACTION ARGS": move DX DY, wheel DZ, press/release BUTTON, keydown KEY [alt]
 // [ctrl] [shift], keyup KEY. '#' starts a comment. The events of frame N arrive in the frame
 // wait just before frame N's scene (frame 0's before its poll); motion goes to frame N's poll.
 // Returns false with a message naming the line.
 bool LoadInputScript(const std::string& path, std::string& error);
+// The same from a stream; name stands for the file in messages.
+bool ReadInputScript(std::istream& in, const std::string& name, std::string& error);
 
 // The header of a recording: what must match for the game to play back the same way.
 struct ReplayHeader {
@@ -31,7 +38,13 @@ struct ReplayHeader {
   std::string dataHash;                // hash of every data file the game reads
 };
 bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error);
+// A recording is refused (false, with a message) unless it ends with its "end" line and the
+// hash of that last frame; frame numbers above the file's size / 24 (a frame's hash line alone
+// takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
+// The same from a stream of size bytes; name stands for the file in messages.
+bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,
+                std::string& error);
 bool IsReplaying();
 bool IsRecording();
 // Writes what is still buffered; called at shutdown.

@@ -40,7 +40,47 @@ constexpr BoolSetting kBoolSettings[] = {
     {"assist", &Settings::assist},
 };
 
+// The ranges start-up holds these settings to; a recording outside them was not made by the game.
+struct SettingRange {
+  const char* name;
+  std::int32_t low;
+  std::int32_t high;
+};
+constexpr SettingRange kRecordedRanges[] = {
+    {"sliderSpeed", 5, 300},  {"ballSpeed", 50, 400}, {"friction", 5, 95},
+    {"frameInterval", 8, 16}, {"drawNum", -1, 575},
+};
+
 }  // namespace
+
+bool CheckReplaySettings(const ReplayHeader& header, std::string& error) {
+  std::istringstream in(header.settingsText);
+  for (std::string item; std::getline(in, item, ';');) {
+    const auto eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string name = item.substr(0, eq);
+    const std::string text = item.substr(eq + 1);
+    std::int32_t value = 0;
+    std::size_t used = 0;
+    try {
+      value = std::stoi(text, &used);
+    } catch (...) {
+      used = 0;
+    }
+    if (used == 0 || used != text.size()) {
+      error = "the recorded setting " + name + " is not a number: " + text;
+      return false;
+    }
+    for (const SettingRange& r : kRecordedRanges) {
+      if (name == r.name && (value < r.low || value > r.high)) {
+        error = "the recorded setting " + name + "=" + text + " lies outside " +
+                std::to_string(r.low) + ".." + std::to_string(r.high);
+        return false;
+      }
+    }
+  }
+  return true;
+}
 
 std::string PlaySettingsText() {
   std::string text;

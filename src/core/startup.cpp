@@ -67,6 +67,15 @@ void FormCreate() {
   for (const char* name : kRequiredDataFiles) {
     if (!FileExists(DataFilePath(name))) app.startupFailed = true;
   }
+  // A sheet that is there but unreadable is as good as missing.
+  for (const SheetFile& sheet : kSheetFiles) {
+    const std::string path = app.appDir + "data/" + sheet.name;
+    std::string reason;
+    if (FileExists(path) && !CheckSheetFile(path, sheet.width, sheet.height, reason)) {
+      std::fprintf(stderr, "pelmarix: %s: %s\n", path.c_str(), reason.c_str());
+      app.startupFailed = true;
+    }
+  }
   if (app.startupFailed) {
     platform::Current().ShowWarning(
         std::string(Translate("ぱるまり")),
@@ -91,7 +100,12 @@ void DDDD1Init(const StartupOptions& options) {
   }
   ApplyMusicVolume();
   input.cursorReleased = false;
-  ApplyDisplayMode();
+  if (!ApplyDisplayMode()) {
+    // Never a black window: the player is told, as for a missing full-screen mode.
+    RefuseDisplayMode();
+    RequestTermination();
+    return;
+  }
   ProcessMessages();
   BlankDisplayBuffers();
   app.osName = p.OsName();

@@ -1,9 +1,10 @@
 #include "data/records.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <filesystem>
 
 #include "core/game_paths.h"
 #include "core/safe_file.h"
@@ -14,7 +15,7 @@
 #include "settings/settings.h"
 
 RecordBlock records;
-RecordFileState recordFileState;
+RecordFileState recordFiles;
 
 namespace {
 
@@ -28,6 +29,45 @@ constexpr std::size_t kStageRecordSize = 24;
 const char kSaveFailedCaption[] = "Pelmarix";
 constexpr std::string_view kSaveFailedText =
     TextToTranslate("記録を保存できませんでした。\n記録フォルダに書き込めるか確かめてください。");
+constexpr std::string_view kReadFailedText = TextToTranslate(
+    "記録ファイルを読み込めませんでした。\nこの記録ファイルには保存せずに遊びます。\n");
+bool IsUnreadable(const std::string& path) {
+  const std::vector<std::string>& list = recordFiles.unreadable;
+  return std::find(list.begin(), list.end(), path) != list.end();
+}
+
+// Told once per file and run: the box, and one line on standard error.
+void MarkUnreadable(const std::string& path, const std::string& why) {
+  if (IsUnreadable(path)) return;
+  recordFiles.unreadable.push_back(path);
+  std::fprintf(stderr, "pelmarix: record file %s cannot be read (%s); it is not written this run\n",
+               path.c_str(), why.c_str());
+  platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kReadFailedText)) + path);
+}
+
+enum RecordRead : std::uint8_t { recRead, recMissing, recUnreadable };
+
+// Up to the block's size of the file; a missing file is told apart from one that cannot be read.
+RecordRead ReadRecordFile(const std::string& path, std::array<std::uint8_t, kRecordFileSize>& bytes,
+                          std::size_t& got, std::string& why) {
+  got = 0;
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    if (errno == ENOENT) return recMissing;
+    why = std::strerror(errno);
+    return recUnreadable;
+  }
+  got = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  const int readError = errno;
+  std::fclose(file);
+  if (failed) {
+    why = std::strerror(readError);
+    return recUnreadable;
+  }
+  return recRead;
+}
 
 // FNV-1a over the little-endian bytes of the numbers, with a basis of our own.
 class CheckSum {
@@ -99,7 +139,7 @@ void ResetStageRecords() {
 
 void ResetRecordTables() {
   records = RecordBlock{};
-  recordFileState = RecordFileState{};
+  recordFiles = RecordFileState{};
   std::memcpy(records.tag.data(), "MGS4", 4);
   records.formatNumber = kRecordFormatNumber;
   ResetGameRecords();
@@ -201,20 +241,34 @@ std::string RecordFilePath(const std::string& folder, const std::string& themeFi
 void LoadRecords(const std::string& themeFileName) {
   const std::string path =
       RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
+  std::array<std::uint8_t, kRecordFileSize> bytes{};
+  std::size_t got = 0;
+  std::string why;
+  const RecordRead read =
+      IsUnreadable(path) ? recUnreadable : ReadRecordFile(path, bytes, got, why);
+  if (read != recRead) {
     ResetGameRecords();
     ResetStageRecords();
-    SaveRecords(themeFileName);
+    if (read == recMissing) {
+      SaveRecords(themeFileName);
+    } else {
+      MarkUnreadable(path, why);
+    }
     return;
   }
-  std::array<std::uint8_t, kRecordFileSize> bytes{};
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  const auto got = static_cast<std::size_t>(file.gcount());
-  file.close();
-  if (!ReadRecordBytes(std::span<const std::uint8_t>(bytes.data(), got))) {
-    SaveRecords(themeFileName);
+  if (ReadRecordBytes(std::span<const std::uint8_t>(bytes.data(), got))) return;
+  // Short or tampered: the old file is kept beside the new one for the player to recover.
+  const std::string kept = path + ".bad";
+  std::error_code error;
+  std::filesystem::rename(path, kept, error);
+  if (error) {
+    MarkUnreadable(path,
+                   "it failed its check and cannot be renamed to " + kept + ": " + error.message());
+    return;
   }
+  std::fprintf(stderr, "pelmarix: record file %s failed its check; kept as %s\n", path.c_str(),
+               kept.c_str());
+  SaveRecords(themeFileName);
 }
 
 bool ReadRecordBytes(std::span<const std::uint8_t> bytes) {
@@ -238,13 +292,14 @@ bool SaveRecords(const std::string& themeFileName) {
   records.formatNumber = kRecordFormatNumber;
   const std::string path =
       RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
+  if (IsUnreadable(path)) return false;  // never over a file that could not be read
   const std::array<std::uint8_t, kRecordFileSize> bytes = EncodeRecordBlock(records);
   std::string error;
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   MakeFolderFor(path);  // a failure shows in the write
   if (WriteFileSafely(path, content, error)) return true;
-  if (!recordFileState.saveFailureReported) {
-    recordFileState.saveFailureReported = true;
+  if (!recordFiles.saveFailureReported) {
+    recordFiles.saveFailureReported = true;
     std::fprintf(stderr, "pelmarix: records not saved (%s)\n", error.c_str());
     platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
   }

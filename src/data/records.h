@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 constexpr std::size_t kRecordFileSize = 1636;
 constexpr std::size_t kRecordNameSize = 12;  // 11 bytes of text and a zero byte
@@ -48,20 +49,26 @@ struct RecordBlock {
 
 extern RecordBlock records;
 
+// Record files that exist but could not be read this run: they are never overwritten (the player
+// was told once), and the game plays on with the default tables without saving to them. A failed
+// save is shown once per run: when the folder cannot be written, every theme picked would fail
+// again.
 struct RecordFileState {
-  // A failed save is shown once per run: when the folder cannot be written, every theme picked
-  // would fail again.
+  std::vector<std::string> unreadable;
   bool saveFailureReported = false;
 };
-extern RecordFileState recordFileState;
+extern RecordFileState recordFiles;
 
 // The state at start-up: default tables, tag "MGS4", format number 1600, no failure reported.
 void ResetRecordTables();
 void ResetGameRecords();
 void ResetStageRecords();
 
-// Reads the record file of the theme for the current easyMode and reverseMode; a missing, short
-// or tampered file is replaced by the defaults and written anew.
+// Reads the record file of the theme for the current easyMode and reverseMode. A missing file is
+// created with the defaults; a short or tampered one is first renamed to NAME.bad (replacing an
+// older one) so the player can recover it, then written anew with the defaults. A file that
+// exists but cannot be read is left alone: the player is told, and the defaults are played with
+// but not saved.
 void LoadRecords(const std::string& themeFileName);
 // The reading half of LoadRecords: takes the block from the bytes of a record file; false (with
 // the tables reset to the defaults) when they are short or their check word does not match.

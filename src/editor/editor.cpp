@@ -315,13 +315,13 @@ void HandleLeaveDialog() {
     editor.dialog = dialogNone;
     return;
   }
-  if (MenuItem(80, 112, 40, "") && ConfirmRepeat()) {
+  if (MenuItem(80, 112, 40, "保存して終わる") && ConfirmRepeat()) {
     ResetSceneInput();
     if (EditorSave()) LeaveEditor();
     editor.dialog = dialogNone;
-  } else if (MenuItem(136, 112, 64, "") && ConfirmRepeat()) {
+  } else if (MenuItem(136, 112, 64, "保存せずに終わる") && ConfirmRepeat()) {
     LeaveEditor();
-  } else if (MenuItem(208, 112, 56, "") && ConfirmRepeat()) {
+  } else if (MenuItem(208, 112, 56, "編集に戻る") && ConfirmRepeat()) {
     ResetSceneInput();
     editor.dialog = dialogNone;
   }

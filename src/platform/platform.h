@@ -174,7 +174,11 @@ class Platform {
 
   // ---- music ----
   // Starts the file at once; an empty path stops the music.
+  // A file the decoder refuses (or that stops by itself while looping) is named once on standard
+  // error and the music stays off.
   virtual void PlayMusic(const std::string& path) = 0;
+  // False when no decoder of the player reads files with this extension (".wma").
+  virtual bool CanDecodeMusic(const std::string& extension) const = 0;
   virtual std::string CurrentMusic() const = 0;
   virtual bool IsMusicPlaying() const = 0;
   virtual void StopMusic() = 0;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/picture_limits.h"
+#include "render/bmp_rle.h"
+
 namespace {
 
 std::uint32_t ReadU16(std::span<const std::uint8_t> b, std::size_t at) {
@@ -48,6 +51,8 @@ struct BitmapInfo {
   std::size_t paletteEntrySize = 4;
   std::size_t pixelOffset = 0;
   std::size_t stride = 0;
+  bool rle = false;  // run-length encoded: rows come from `indices`, expanded first
+  std::vector<std::uint8_t> indices;
 };
 
 bool ParseBitmap(std::span<const std::uint8_t> b, BitmapInfo& info) {
@@ -86,7 +91,10 @@ bool ParseBitmap(std::span<const std::uint8_t> b, BitmapInfo& info) {
   const std::size_t afterHeader = 14 + headerSize;
   std::size_t paletteStart = afterHeader;
   if (bpp == 1 || bpp == 4 || bpp == 8) {
-    if (compression != 0) return false;
+    // Run-length encoding: 1 for 8-bit pictures, 2 for 4-bit ones, bottom-up only.
+    info.rle = (bpp == 8 && compression == 1) || (bpp == 4 && compression == 2);
+    if (compression != 0 && !info.rle) return false;
+    if (info.rle && info.topDown) return false;
     const std::size_t full = std::size_t{1} << bpp;
     info.paletteCount = (colorsUsed != 0 && colorsUsed < full) ? colorsUsed : full;
   } else if (bpp == 16 || bpp == 32) {
@@ -128,6 +136,8 @@ bool ParseBitmap(std::span<const std::uint8_t> b, BitmapInfo& info) {
   }
 
   info.pixelOffset = ReadU32(b, 10);
+  if (info.pixelOffset > size) return false;
+  if (info.rle) return true;  // the stream is checked as it is expanded
   const std::uint64_t rowBits = static_cast<std::uint64_t>(info.width) * bpp;
   info.stride = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
   const std::uint64_t rowBytes = (rowBits + 7) / 8;
@@ -151,6 +161,12 @@ std::uint32_t PaletteColor(std::span<const std::uint8_t> b, const BitmapInfo& in
 void DecodeRow(std::span<const std::uint8_t> b, const BitmapInfo& info, std::int32_t y,
                std::uint32_t* out, std::int32_t count) {
   const std::int32_t fileRow = info.topDown ? y : info.height - 1 - y;
+  if (info.rle) {
+    const std::uint8_t* indices = info.indices.data() + static_cast<std::size_t>(fileRow) *
+                                                            static_cast<std::size_t>(info.width);
+    for (std::int32_t x = 0; x < count; ++x) out[x] = PaletteColor(b, info, indices[x]);
+    return;
+  }
   const std::size_t row = info.pixelOffset + static_cast<std::size_t>(fileRow) * info.stride;
   for (std::int32_t x = 0; x < count; ++x) {
     const std::size_t ux = static_cast<std::size_t>(x);
@@ -180,11 +196,21 @@ void DecodeRow(std::span<const std::uint8_t> b, const BitmapInfo& info, std::int
   }
 }
 
+// The indices of a run-length encoded picture, up to the size limit; false for a bad stream.
+bool ExpandIndices(std::span<const std::uint8_t> file, BitmapInfo& info) {
+  if (!info.rle) return true;
+  if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
+    return false;
+  }
+  return ExpandBitmapRle(file.subspan(info.pixelOffset), info.width, info.height, info.bitsPerPixel,
+                         info.indices);
+}
+
 }  // namespace
 
 bool ReadBitmapIntoSurface(std::span<const std::uint8_t> file, Surface& surface) {
   BitmapInfo info;
-  if (!ParseBitmap(file, info)) return false;
+  if (!ParseBitmap(file, info) || !ExpandIndices(file, info)) return false;
   const std::int32_t w = std::min(info.width, surface.width);
   const std::int32_t h = std::min(info.height, surface.height);
   std::vector<std::uint32_t> row(static_cast<std::size_t>(std::max(w, 0)));
@@ -202,6 +228,11 @@ bool ReadBitmapIntoSurface(std::span<const std::uint8_t> file, Surface& surface)
 bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& picture) {
   BitmapInfo info;
   if (!ParseBitmap(file, info)) return false;
+  // The whole picture is allocated below: only up to the size limit.
+  if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
+    return false;
+  }
+  if (!ExpandIndices(file, info)) return false;
   picture.width = info.width;
   picture.height = info.height;
   picture.pixels.assign(
@@ -211,6 +242,14 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& pictu
     DecodeRow(file, info, y, out, info.width);
     for (std::int32_t x = 0; x < info.width; ++x) out[x] |= 0xFF000000u;
   }
+  return true;
+}
+
+bool ReadBitmapSize(std::span<const std::uint8_t> file, std::int32_t& width, std::int32_t& height) {
+  BitmapInfo info;
+  if (!ParseBitmap(file, info) || !ExpandIndices(file, info)) return false;
+  width = info.width;
+  height = info.height;
   return true;
 }
 

@@ -1,10 +1,35 @@
 #include "render/sheets.h"
 
+#include <vector>
+
 #include "render/bitmap_file.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/sprite_tables.h"
 #include "render/surface.h"
+
+const std::array<SheetFile, 5> kSheetFiles = {{{"150font.bmp", 256, 256},
+                                               {"150block.bmp", 512, 480},
+                                               {"150gauge.bmp", 256, 256},
+                                               {"150eff.bmp", 512, 384},
+                                               {"150hfont2.bmp", 320, 256}}};
+
+bool CheckSheetFile(const std::string& path, std::int32_t width, std::int32_t height,
+                    std::string& reason) {
+  std::vector<std::uint8_t> bytes;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+  if (!ReadWholeFile(path, bytes) || !ReadBitmapSize(bytes, w, h)) {
+    reason = "not a readable bitmap";
+    return false;
+  }
+  if (w != width || h != height) {
+    reason = std::to_string(w) + " x " + std::to_string(h) + " instead of " +
+             std::to_string(width) + " x " + std::to_string(height);
+    return false;
+  }
+  return true;
+}
 
 void CreateSurfaces(std::int32_t wallpaperType) {
   frameSurface.Create(640, 480);
@@ -13,11 +38,10 @@ void CreateSurfaces(std::int32_t wallpaperType) {
   } else {
     wallSurface.Create(640, 480);
   }
-  blockSheet.Create(512, 480);
-  gaugeSheet.Create(256, 256);
-  effectSheet.Create(512, 384);
-  fontSheet.Create(256, 256);
-  hfontSheet.Create(320, 256);
+  Surface* sheets[] = {&fontSheet, &blockSheet, &gaugeSheet, &effectSheet, &hfontSheet};
+  for (std::size_t i = 0; i < kSheetFiles.size(); ++i) {
+    sheets[i]->Create(kSheetFiles[i].width, kSheetFiles[i].height);
+  }
 }
 
 bool LoadFontSheet(const std::string& path) {

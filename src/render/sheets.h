@@ -1,8 +1,22 @@
 // Creating the surfaces and loading the sprite sheets at start-up, and the loading picture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+// A sprite sheet file of data/ and the size its surface has.
+struct SheetFile {
+  const char* name;
+  std::int32_t width;
+  std::int32_t height;
+};
+extern const std::array<SheetFile, 5> kSheetFiles;
+
+// True when the file is a whole bitmap of exactly width x height; otherwise false with the
+// reason. A damaged sheet would start the game with blank or garbled art.
+bool CheckSheetFile(const std::string& path, std::int32_t width, std::int32_t height,
+                    std::string& reason);
 
 // The seven surfaces, empty; the wallpaper surface's size follows WallpaperType.
 void CreateSurfaces(std::int32_t wallpaperType);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/random.h"
 #include "data/themes.h"
 #include "game/state.h"
+#include "platform/picture_limits.h"
 #include "render/bitmap_file.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -86,9 +88,37 @@ bool HasBmpExtension(const std::string& path) {
          LowerAscii(ext[3]) == 'p';
 }
 
-bool ReadBitmapPicture(const std::string& path, platform::Picture32& picture) {
+// One line on standard error for a picture passed over for its size, once per file and run.
+void ReportPicture(const std::string& path, const std::string& reason) {
+  std::vector<std::string>& reported = wallpaper.reportedPictures;
+  if (std::find(reported.begin(), reported.end(), path) != reported.end()) return;
+  reported.push_back(path);
+  std::fprintf(stderr, "pelmarix: picture %s skipped: %s\n", path.c_str(), reason.c_str());
+}
+
+enum BitmapRead : std::uint8_t { bmpRead, bmpNotABitmap, bmpTooLarge };
+
+// The bitmap reader; a bitmap whose header names a size above the limit, or a file too large
+// to be a picture, is refused before anything is allocated for it.
+BitmapRead ReadBitmapPicture(const std::string& path, platform::Picture32& picture) {
+  std::error_code error;
+  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  if (error) return bmpNotABitmap;
+  if (length > platform::kMaxPictureFileSize) {
+    ReportPicture(path,
+                  "a file of " + std::to_string(length) + " bytes is too large for a picture");
+    return bmpTooLarge;
+  }
   std::vector<std::uint8_t> bytes;
-  return ReadWholeFile(path, bytes) && DecodeBitmap(bytes, picture);
+  if (!ReadWholeFile(path, bytes)) return bmpNotABitmap;
+  platform::PictureSize size;
+  std::string reason;
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M' &&
+      platform::ReadPictureSize(bytes, path, size) && !platform::PictureSizeAllowed(size, reason)) {
+    ReportPicture(path, reason);
+    return bmpTooLarge;
+  }
+  return DecodeBitmap(bytes, picture) ? bmpRead : bmpNotABitmap;
 }
 
 bool DecodeOtherPicture(const std::string& path, platform::Picture32& picture) {
@@ -237,10 +267,12 @@ void ScalePicture(const platform::Picture32& picture, std::int32_t width, std::i
 }
 
 bool LoadPictureFile(const std::string& path, platform::Picture32& picture) {
+  // A bitmap refused for its size is not offered to the decoder as well.
   if (HasBmpExtension(path)) {
-    return ReadBitmapPicture(path, picture) || DecodeOtherPicture(path, picture);
+    const BitmapRead read = ReadBitmapPicture(path, picture);
+    return read == bmpRead || (read == bmpNotABitmap && DecodeOtherPicture(path, picture));
   }
-  return DecodeOtherPicture(path, picture) || ReadBitmapPicture(path, picture);
+  return DecodeOtherPicture(path, picture) || ReadBitmapPicture(path, picture) == bmpRead;
 }
 
 std::string WallpaperFolder() {

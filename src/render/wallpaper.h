@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "render/surface.h"
@@ -14,6 +15,8 @@ struct WallpaperState {
   // Pictures other than Windows bitmaps are decoded only when UseSPI was on at start-up; a
   // change in the options screen waits for the next start.
   bool decodeOtherFormats = false;
+  // Pictures named on standard error for their size, once per run.
+  std::vector<std::string> reportedPictures;
 };
 
 extern WallpaperState wallpaper;
@@ -56,7 +59,9 @@ void ScalePicture(const platform::Picture32& picture, std::int32_t width, std::i
                   bool halftone, Surface& out);
 
 // Reads a picture file: a Windows bitmap always, other formats only while decodeOtherFormats is
-// on. A name ending in ".bmp" tries the bitmap reader first, any other the decoder first.
+// on. A name ending in ".bmp" tries the bitmap reader first, any other the decoder first. A
+// picture above the size limit (its header read first) is refused with one line on standard
+// error.
 bool LoadPictureFile(const std::string& path, platform::Picture32& picture);
 
 // The folder of the numbered pictures: the player's data folder + "wall/" + the current theme's

@@ -35,6 +35,18 @@ constexpr std::int32_t kSnapBufferMax = 127;
 // The reverse stage types are offered, and their setting saved, from this many name entries on.
 constexpr std::int32_t kEntriesForReverse = 25;
 
+// Window sizes from the file are kept to what the display can show: at least the logical frame,
+// at most the desktop (a window of 100000 pixels came up black, and larger ones could not be
+// allocated at all). A full-screen size above the desktop is left to the mode check.
+constexpr std::int32_t kMinDisplayWidth = 320;
+constexpr std::int32_t kMinDisplayHeight = 240;
+// So much of the window stays on the desktop that it can be grabbed and moved back.
+constexpr std::int32_t kReachableEdge = 64;
+
+std::int32_t ClampToDisplay(std::int32_t value, std::int32_t low, std::int32_t desktop) {
+  return std::clamp(value, low, std::max(low, desktop));
+}
+
 std::int32_t ReadDrawNum(const IniFile& file, std::int32_t fallback) {
   return std::clamp(ReadIniInteger(file, kGraphic, "DrawNum", fallback), kDrawNumMin, kDrawNumMax);
 }
@@ -99,6 +111,13 @@ void ReadDisplaySettingsFrom(const IniFile& file) {
       ReadIniInteger(file, kGraphic, "FullScreenYRes", defaults.fullScreenYRes);
   settings.windowXRes = ReadIniInteger(file, kGraphic, "WindowXRes", defaults.windowXRes);
   settings.windowYRes = ReadIniInteger(file, kGraphic, "WindowYRes", defaults.windowYRes);
+  const platform::Platform& display = platform::Current();
+  settings.windowXRes =
+      ClampToDisplay(settings.windowXRes, kMinDisplayWidth, display.DesktopWidth());
+  settings.windowYRes =
+      ClampToDisplay(settings.windowYRes, kMinDisplayHeight, display.DesktopHeight());
+  settings.fullScreenXRes = std::max(settings.fullScreenXRes, kMinDisplayWidth);
+  settings.fullScreenYRes = std::max(settings.fullScreenYRes, kMinDisplayHeight);
 }
 
 std::string ReadLanguageSetting(const IniFile& file) {
@@ -179,8 +198,13 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   platform::Platform& backend = platform::Current();
   if (s.windowMode) {
     // The window system may refuse a position off the screen: keep where the window really is.
-    backend.MoveWindow(ReadIniInteger(file, kWindow, "X", defaults.windowLeft),
-                       ReadIniInteger(file, kWindow, "Y", defaults.windowTop));
+    // Within reach: the title bar on the desktop, and a corner of the window with it.
+    const std::int32_t x = std::clamp(ReadIniInteger(file, kWindow, "X", defaults.windowLeft),
+                                      kReachableEdge - s.windowXRes,
+                                      std::max(0, backend.DesktopWidth() - kReachableEdge));
+    const std::int32_t y = std::clamp(ReadIniInteger(file, kWindow, "Y", defaults.windowTop), 0,
+                                      std::max(0, backend.DesktopHeight() - kReachableEdge));
+    backend.MoveWindow(x, y);
     const platform::WindowGeometry geometry = backend.GetWindowGeometry();
     s.windowLeft = geometry.left;
     s.windowTop = geometry.top;

@@ -11,9 +11,9 @@ trap 'rm -rf "$work"' EXIT
 cp "$game/pelmarix" "$work/"
 for d in data stage; do cp -r "$game/$d" "$work/"; done
 if [ "$mode" != "tampered" ]; then
-  # Not exec: the clean-up trap must outlive the game.
+  # Not exec: the trap must still remove the copy when the game has ended.
   "$work/pelmarix" --headless --replay "$recording"
-  exit
+  exit $?
 fi
 # Halve the paddle's motion from the first frame that moves it by more than ten counts on: the
 # state hash sees scores, blocks and time, and one nudge of the paddle may change none of them.

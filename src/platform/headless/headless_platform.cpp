@@ -271,6 +271,11 @@ void HeadlessPlatform::PlayMusic(const std::string& path) {
   record.musicPlaying = true;
 }
 
+bool HeadlessPlatform::CanDecodeMusic(const std::string& extension) const {
+  const std::vector<std::string>& missing = record.musicWithoutDecoder;
+  return std::find(missing.begin(), missing.end(), extension) == missing.end();
+}
+
 void HeadlessPlatform::StopMusic() {
   ++record.musicStops;
   record.currentMusic.clear();

@@ -92,6 +92,8 @@ struct HeadlessRecord {
   bool musicLoop = false;
   std::string currentMusic;
   bool musicPlaying = false;
+  // Extensions the stand-in player has no decoder for (tests set them).
+  std::vector<std::string> musicWithoutDecoder;
 
   // system text
   std::int32_t textCount = 0;
@@ -168,6 +170,7 @@ class HeadlessPlatform final : public Platform {
   bool IsChannelPlaying(std::int32_t channel) const override;
 
   void PlayMusic(const std::string& path) override;
+  bool CanDecodeMusic(const std::string& extension) const override;
   std::string CurrentMusic() const override { return record.currentMusic; }
   bool IsMusicPlaying() const override { return record.musicPlaying; }
   void StopMusic() override;

@@ -1,13 +1,168 @@
 // The SDL backend: sound channels and music through SDL_mixer.
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 
+#include "platform/midi_check.h"
 #include "platform/mixer_gain.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform {
+
+namespace {
+
+// Set by the mixer's thread when a track stops by itself; read and cleared by the game's thread.
+std::atomic<bool> musicStoppedItself{false};
+
+void NoteMusicStopped() { musicStoppedItself.store(true); }
+
+// The synthesizer's log goes nowhere: a file it cannot read is named once by the game instead.
+void DropSynthesizerMessage(int, const char*, void*) {}
+
+// SDL_mixer links fluidsynth itself; its log is redirected through the library's own call when
+// the library is there (looked up, so the game does not depend on it).
+void SilenceSynthesizerLog() {
+  using LogFunction = void (*)(int, const char*, void*);
+  using SetLogFunction = LogFunction (*)(int, LogFunction, void*);
+  void* symbol = dlsym(RTLD_DEFAULT, "fluid_set_log_function");
+  if (symbol == nullptr) return;
+  SetLogFunction setLog = nullptr;
+  std::memcpy(&setLog, &symbol, sizeof setLog);
+  for (int level = 0; level <= 4; ++level) setLog(level, DropSynthesizerMessage, nullptr);
+}
+
+// The MP3 decoder writes notes about every damaged frame to standard error while it opens a
+// file; they go nowhere while a track is opened (the game names a refused file itself).
+class QuietStandardError {
+ public:
+  QuietStandardError() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
+    if (nowhere >= 0) close(nowhere);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+std::string LowerExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+  std::string ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext;
+}
+
+// SDL_mixer's decoder for an extension it chooses by name; nullptr when it picks by content.
+const char* DecoderForExtension(const std::string& ext) {
+  struct Entry {
+    const char* ext;
+    const char* decoder;
+  };
+  static constexpr Entry kDecoders[] = {
+      {".mid", "MIDI"},
+      {".midi", "MIDI"},
+      {".kar", "MIDI"},
+      {".rmi", "MIDI"},
+      {".mp3", "MP3"},
+      {".mp2", "MP3"},
+      {".ogg", "OGG"},
+      {".opus", "OPUS"},
+      {".flac", "FLAC"},
+      {".wav", "WAVE"},
+      {".wave", "WAVE"},
+      {".mod", "MOD"},
+      {".s3m", "MOD"},
+      {".xm", "MOD"},
+      {".it", "MOD"},
+      // No SDL_mixer has these; the names make the question answer no.
+      {".wma", "WMA"},
+      {".asf", "WMA"},
+      {".aac", "AAC"},
+      {".m4a", "AAC"},
+  };
+  for (const Entry& e : kDecoders) {
+    if (ext == e.ext) return e.decoder;
+  }
+  return nullptr;
+}
+
+bool IsMidiExtension(const std::string& ext) {
+  const char* decoder = DecoderForExtension(ext);
+  return decoder != nullptr && std::strcmp(decoder, "MIDI") == 0;
+}
+
+// The first bytes of a file, to tell a MIDI file by its content as SDL_mixer would.
+std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t count) {
+  std::vector<std::uint8_t> bytes(count);
+  std::ifstream in(path, std::ios::binary);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(in ? count : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+  return bytes;
+}
+
+// The whole file when it is at most limit bytes; false when it is larger or unreadable.
+bool ReadSmallFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                   std::string& reason) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) {
+    reason = "cannot be read";
+    return false;
+  }
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::uint64_t>(size) > limit) {
+    reason = "too large for a MIDI file";
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) {
+    reason = "cannot be read";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SdlPlatform::State::ReportMusic(const std::string& path, const std::string& reason) {
+  // Once per file and run: a scene that asks again is just silent.
+  if (std::find(reportedMusic.begin(), reportedMusic.end(), path) != reportedMusic.end()) return;
+  reportedMusic.push_back(path);
+  std::fprintf(stderr, "pelmarix: music %s skipped: %s\n", path.c_str(), reason.c_str());
+}
+
+void SdlPlatform::State::CheckMusicStopped() {
+  if (!musicStoppedItself.exchange(false)) return;
+  // A looping track only stops when its decoder fails; one played once may simply have ended.
+  if (music && playingLooped) ReportMusic(currentMusic, "stopped while playing");
+}
+
+void SdlPlatform::State::HaltMusic() {
+  CheckMusicStopped();
+  Mix_HaltMusic();
+  musicStoppedItself.store(false);  // that stop was ours
+}
 
 bool SdlPlatform::OpenAudio(std::int32_t frequency, std::int32_t bits) {
   State& s = *state_;
@@ -17,11 +172,17 @@ bool SdlPlatform::OpenAudio(std::int32_t frequency, std::int32_t bits) {
     s.audioInit = true;
   }
   // MIDI goes through fluidsynth, which needs a General MIDI sound font.
-  if (std::getenv("SDL_SOUNDFONTS") == nullptr && access(kSoundFont, R_OK) == 0) {
-    setenv("SDL_SOUNDFONTS", kSoundFont, 0);
+  if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
+    for (const char* font : {kSoundFont, kFallbackSoundFont}) {
+      if (access(font, R_OK) == 0) {
+        setenv("SDL_SOUNDFONTS", font, 0);
+        break;
+      }
+    }
   }
   if (!s.mixerInit) {
     Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);  // a missing decoder only mutes its files
+    SilenceSynthesizerLog();
     s.mixerInit = true;
   }
   const int rate = frequency > 0 ? frequency : 44100;
@@ -30,6 +191,7 @@ bool SdlPlatform::OpenAudio(std::int32_t frequency, std::int32_t bits) {
   s.audioOpen = true;
   Mix_AllocateChannels(kChannelCount);
   Mix_VolumeMusic(s.musicVolume);
+  Mix_HookMusicFinished(NoteMusicStopped);
   return true;
 }
 
@@ -81,25 +243,73 @@ void SdlPlatform::PlayMusic(const std::string& path) {
   }
   s.currentMusic = path;
   if (!s.audioOpen) return;
-  Mix_HaltMusic();
-  s.music.reset(Mix_LoadMUS(path.c_str()));
-  if (!s.music) return;  // an unplayable file leaves the music off
+  s.HaltMusic();
+  s.music.reset();
+  s.musicBytes.clear();
+  s.playingLooped = false;
+  // A MIDI file, by name or by content, is read and checked here and handed over from memory,
+  // so the synthesizer only ever sees bytes that parse.
+  const std::string ext = LowerExtension(path);
+  std::string reason;
+  SDL_RWops* source = nullptr;
+  if (IsMidiExtension(ext) || LooksLikeMidi(ReadFileStart(path, 12))) {
+    if (!ReadSmallFile(path, kMaxMidiFileSize, s.musicBytes, reason) ||
+        !CheckMidiFile(s.musicBytes, reason)) {
+      s.musicBytes.clear();
+      s.ReportMusic(path, reason);
+      return;
+    }
+    source = SDL_RWFromConstMem(s.musicBytes.data(), static_cast<int>(s.musicBytes.size()));
+    if (source != nullptr) s.music.reset(Mix_LoadMUSType_RW(source, MUS_MID, 1));
+  } else {
+    const QuietStandardError quiet;
+    s.music.reset(Mix_LoadMUS(path.c_str()));
+  }
+  if (!s.music) {
+    s.ReportMusic(path, Mix_GetError());  // an unplayable file leaves the music off
+    s.musicBytes.clear();
+    return;
+  }
   Mix_VolumeMusic(s.musicVolume);
   // loops: -1 repeats forever; 1 plays once.
-  Mix_PlayMusic(s.music.get(), s.musicLoop ? -1 : 1);
+  int started = 0;
+  {
+    const QuietStandardError quiet;
+    started = Mix_PlayMusic(s.music.get(), s.musicLoop ? -1 : 1);
+  }
+  if (started != 0) {
+    s.ReportMusic(path, Mix_GetError());
+    s.music.reset();
+    s.musicBytes.clear();
+    return;
+  }
+  s.playingLooped = s.musicLoop;
+}
+
+bool SdlPlatform::CanDecodeMusic(const std::string& extension) const {
+  if (!state_->audioOpen) return false;
+  std::string ext = extension;
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char* decoder = DecoderForExtension(ext);
+  return decoder == nullptr || Mix_HasMusicDecoder(decoder) == SDL_TRUE;
 }
 
 std::string SdlPlatform::CurrentMusic() const { return state_->currentMusic; }
 
 bool SdlPlatform::IsMusicPlaying() const {
-  return state_->audioOpen && state_->music && Mix_PlayingMusic() != 0;
+  State& s = *state_;
+  if (!s.audioOpen || !s.music) return false;
+  s.CheckMusicStopped();
+  return Mix_PlayingMusic() != 0;
 }
 
 void SdlPlatform::StopMusic() {
   State& s = *state_;
-  if (s.audioOpen) Mix_HaltMusic();
+  if (s.audioOpen) s.HaltMusic();
   s.music.reset();
+  s.musicBytes.clear();
   s.currentMusic.clear();
+  s.playingLooped = false;
 }
 
 void SdlPlatform::SetMusicVolume(std::int32_t percent) {

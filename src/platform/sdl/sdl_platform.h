@@ -59,6 +59,7 @@ class SdlPlatform final : public Platform {
   bool IsChannelPlaying(std::int32_t channel) const override;
 
   void PlayMusic(const std::string& path) override;
+  bool CanDecodeMusic(const std::string& extension) const override;
   std::string CurrentMusic() const override;
   bool IsMusicPlaying() const override;
   void StopMusic() override;

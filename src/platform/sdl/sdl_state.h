@@ -48,7 +48,10 @@ using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
 
 constexpr std::int32_t kChannelCount = 8;
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+// Any General MIDI sound font a package provides through Debian's alternative, else the one
+// most systems have.
+constexpr const char* kSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+constexpr const char* kFallbackSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
 struct OpenFont {
   std::string name;
@@ -113,8 +116,11 @@ struct SdlPlatform::State {
   bool mixerInit = false;
   std::vector<ChunkPtr> samples;
   MusicPtr music;
+  std::vector<std::uint8_t> musicBytes;  // a checked MIDI file, read by the decoder from memory
   std::string currentMusic;
   bool musicLoop = false;
+  bool playingLooped = false;
+  std::vector<std::string> reportedMusic;  // files named on standard error already
   std::int32_t musicVolume = 128;
 
   bool ttfInit = false;
@@ -128,6 +134,7 @@ struct SdlPlatform::State {
   std::size_t nextLine = 0;
 
   bool imageInit = false;
+  std::vector<std::string> reportedPictures;  // pictures named on standard error already
 
   int lockFd = -1;
 
@@ -143,6 +150,14 @@ struct SdlPlatform::State {
   void FlipSurface();
   void FlipRenderer();
   void NoteFrameShown();
+
+  // Music (sdl_audio.cpp).
+  void ReportMusic(const std::string& path, const std::string& reason);
+  void CheckMusicStopped();
+  void HaltMusic();
+
+  // Pictures (sdl_picture.cpp).
+  void ReportPicture(const std::string& path, const std::string& reason);
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);

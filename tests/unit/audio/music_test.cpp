@@ -64,6 +64,24 @@ TEST_F(MusicTest, ExtensionsAreTriedInListOrder) {
   EXPECT_FALSE(MusicFileExists(app.appDir + "music/select"));
 }
 
+TEST_F(MusicTest, AnExtensionWithoutADecoderIsPassedOver) {
+  Touch("music/theme/game1.wma");
+  Touch("music/theme/game1.mp3");
+  Touch("music/theme/game2.wma");
+  settings.musicExtensions = {".mid", ".wma", ".mp3"};
+  headless.record.musicWithoutDecoder = {".wma"};
+  PlayGameMusicFrom(settings.musicDir, 0);
+  ASSERT_EQ(Plays().size(), 1u);
+  EXPECT_EQ(Plays()[0], app.appDir + "music/theme/game1.mp3");
+  // A track with only an undecodable file is silent, but still counts for Random Play: the draw
+  // must come out the same on every machine.
+  EXPECT_EQ(CompleteMusicPath(app.appDir + "music/theme/game2"), "");
+  EXPECT_TRUE(MusicFileExists(app.appDir + "music/theme/game2"));
+  settings.bgmMode = 2;
+  PlayGameMusicFrom(settings.musicDir, 0);
+  EXPECT_FALSE(headless.IsMusicPlaying());
+}
+
 TEST_F(MusicTest, APlayingTrackGoesOnAndAFinishedOneStartsAgain) {
   const std::string title = Touch("music/title.mid");
   Touch("music/select.mid");

@@ -231,6 +231,31 @@ TEST_F(FrameLoopTest, ToggleRemembersTheWindowPosition) {
   EXPECT_EQ(headless.GetWindowGeometry().top, 40);
 }
 
+TEST_F(FrameLoopTest, AModeThatCannotBeEnteredIsRefusedWithTheWarning) {
+  // The stand-in display makes no buffer of no size.
+  struct Case {
+    bool windowMode;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{true, "ウィンドウ：0x480 モードは利用できません。"},
+        Case{false, "フルスクリーン：0x480 ハイカラー(16bit) モードは利用できません。"}}) {
+    SCOPED_TRACE(c.text);
+    headless.record.warnings.clear();
+    app.startupFailed = false;
+    settings.windowMode = c.windowMode;
+    settings.windowXRes = settings.fullScreenXRes = 0;
+    settings.windowYRes = settings.fullScreenYRes = 480;
+    EXPECT_FALSE(ApplyDisplayMode());
+    RefuseDisplayMode();
+    EXPECT_TRUE(app.startupFailed);
+    ASSERT_EQ(headless.record.warnings.size(), 1u);
+    EXPECT_EQ(headless.record.warnings[0].text, c.text);
+    // The next start uses a size that works.
+    EXPECT_EQ(c.windowMode ? settings.windowXRes : settings.fullScreenXRes, 640);
+  }
+}
+
 TEST_F(FrameLoopTest, F11AndF12OnlyInWindowMode) {
   app.sceneId = scPlay;
   FormKeyDown(Key::f11, 0);

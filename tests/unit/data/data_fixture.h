@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -23,7 +24,8 @@ class DataFixture : public ::testing::Test {
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = std::filesystem::temp_directory_path() /
-            (std::string("pelmarix_data_") + info->test_suite_name() + "_" + info->name());
+            (std::string("pelmarix_data_") + info->test_suite_name() + "_" + info->name() + "_" +
+             std::to_string(::getpid()));
     std::filesystem::remove_all(root_);
     for (const char* folder : {"stage", "record", "music", "wall"}) {
       std::filesystem::create_directories(root_ / folder);

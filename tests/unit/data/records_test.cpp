@@ -1,5 +1,9 @@
 #include "data/records.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "data_fixture.h"
 
 namespace {
@@ -162,6 +166,65 @@ TEST_F(RecordsTest, AFailedSaveKeepsTheOldFileAndTheTablesAndTellsThePlayer) {
   EXPECT_EQ(records.ngScoreTable[0].score, 100);
   EXPECT_EQ(ReadBytes(File("other.brf")).size(), kRecordFileSize);
   EXPECT_EQ(headless_.record.warnings.size(), 1u);
+}
+
+TEST_F(RecordsTest, AFileThatFailsItsCheckIsKeptAsBadBeforeTheDefaultsAreWritten) {
+  records.ngScoreTable[0].score = 4242;
+  ASSERT_TRUE(SaveRecords("theme.bt2"));
+  std::vector<std::uint8_t> tampered = ReadBytes(File());
+  tampered[28 + 12] ^= 0x01;
+  WriteBytes(File("theme.brf.bad"), {1, 2, 3});  // an older one is replaced
+  for (const std::vector<std::uint8_t>& bad :
+       {tampered, std::vector<std::uint8_t>(tampered.begin(), tampered.begin() + 100)}) {
+    WriteBytes(File(), bad);
+    ::testing::internal::CaptureStderr();
+    ResetRecordTables();
+    LoadRecords("theme.bt2");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(ReadBytes(File("theme.brf.bad")), bad);
+    EXPECT_EQ(ReadU32(ReadBytes(File()), 24), RecordCheckWord(records)) << "defaults written";
+    EXPECT_EQ(records.ngScoreTable[0].score, 100);
+    EXPECT_NE(said.find("kept as " + File("theme.brf.bad")), std::string::npos) << said;
+  }
+  EXPECT_TRUE(headless_.record.warnings.empty());
+}
+
+TEST_F(RecordsTest, AFileThatCannotBeReadIsNeverOverwrittenAndThePlayerIsToldOnce) {
+  // A folder in the file's place cannot be read, even by root; without root, no permission
+  // does the same.
+  std::filesystem::create_directory(File());
+  std::vector<std::string> paths = {File()};
+  if (::geteuid() != 0) {
+    records.ngScoreTable[0].score = 4242;
+    ASSERT_TRUE(SaveRecords("other.bt2"));
+    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::none);
+    paths.push_back(File("other.brf"));
+  }
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const std::string theme = path == File() ? "theme.bt2" : "other.bt2";
+    headless_.record.warnings.clear();
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+      ResetRecordTables();
+      recordFiles.unreadable.clear();
+      if (i == 1) recordFiles.unreadable.push_back(path);  // as later in the same run
+      records.ngScoreTable[0].score = 777;
+      LoadRecords(theme);
+      EXPECT_EQ(records.ngScoreTable[0].score, 100) << "plays with the defaults";
+      records.ngScoreTable[0].score = 999;
+      EXPECT_FALSE(SaveRecords(theme));
+    }
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(headless_.record.warnings.size(), 1u);
+    EXPECT_NE(said.find("record file " + path + " cannot be read"), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(File()));
+  if (paths.size() > 1) {
+    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadI32(ReadBytes(File("other.brf")), 28 + 12), 4242) << "not overwritten";
+  }
 }
 
 TEST(RecordNames, AreCutToElevenBytes) {

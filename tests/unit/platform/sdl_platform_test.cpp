@@ -245,6 +245,40 @@ TEST_F(SdlPlatformTest, WavesLoadAndPlayAndFormatsAreChecked) {
   EXPECT_EQ(sdl_.CurrentMusic(), "");
 }
 
+TEST_F(SdlPlatformTest, DamagedMidiIsNamedOnceAndNeverPlayed) {
+  if (!sdl_.OpenAudio(22050, 16)) GTEST_SKIP() << "no SDL audio: " << SDL_GetError();
+  EXPECT_FALSE(sdl_.CanDecodeMusic(".wma"));
+  EXPECT_FALSE(sdl_.CanDecodeMusic(".WMA"));
+  EXPECT_TRUE(sdl_.CanDecodeMusic(".mid"));
+  EXPECT_TRUE(sdl_.CanDecodeMusic(".xyz"));  // SDL_mixer decides by the content
+  sdl_.SetMusicLoop(true);
+  // A header and garbage, by name, and garbage behind a MIDI header under another name.
+  const std::string byName = base_ + "_cut.mid";
+  const std::string byContent = base_ + "_cut.xyz";
+  for (const std::string& path : {byName, byContent}) {
+    files_.push_back(path);
+    std::ofstream out(path, std::ios::binary);
+    out.write("MThd\0\0\0\6\0\1\0\1\1\xe0MTrk\0\0\1\0garbage", 29);
+  }
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    sdl_.PlayMusic(byName);
+    EXPECT_FALSE(sdl_.IsMusicPlaying());
+    sdl_.PlayMusic(byContent);
+    EXPECT_FALSE(sdl_.IsMusicPlaying());
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+  EXPECT_NE(said.find(byName + " skipped"), std::string::npos) << said;
+  EXPECT_NE(said.find(byContent + " skipped"), std::string::npos) << said;
+  // Sound effects go on at once.
+  std::string error;
+  const std::int32_t sample = sdl_.LoadWave(WriteWave(1, 1000), error);
+  ASSERT_GE(sample, 0) << error;
+  sdl_.PlayOnChannel(1, sample, 0, 0);
+  EXPECT_TRUE(sdl_.IsChannelPlaying(1));
+}
+
 TEST_F(SdlPlatformTest, SystemTextDrawsOnlyWithAFont) {
   std::vector<std::uint16_t> pixels(200 * 40, 0);
   const PixelView16 target{pixels.data(), 200, 40, 200};
@@ -315,11 +349,11 @@ TEST_F(SdlPlatformTest, InstanceLockIsExclusive) {
   sdl_.ReleaseInstanceLock();
   EXPECT_TRUE(other.AcquireInstanceLock(name));
   other.ReleaseInstanceLock();
-  // The lock file stays for the next run of the game; this one is the test's own.
+  // The lock's file stays for the next start of a game; a test's own is removed.
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::remove(
-      ((runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp") + ("/" + name) + ".lock")
-          .c_str());
+  std::remove(((runtime != nullptr && runtime[0] != '\0' ? std::string(runtime) : "/tmp") + "/" +
+               name + ".lock")
+                  .c_str());
 
   EXPECT_EQ(sdl_.OsName().rfind("Linux ", 0), 0u) << sdl_.OsName();
   EXPECT_EQ(sdl_.ProgramDirectory().back(), '/');

@@ -138,3 +138,82 @@ TEST(BitmapFileTest, MissingFileIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bottom-up palette bitmap of w x h with the given run-length stream (8 or 4 bits).
+std::vector<std::uint8_t> RleBitmap(std::int32_t w, std::int32_t h, std::uint16_t bits,
+                                    std::vector<std::uint8_t> stream) {
+  BmpSpec spec{w,    h,
+               bits, bits == 8 ? 1u : 2u,
+               4,    {0x000000, 0xFF0000, 0x00FF00, 0x0000FF},
+               {},   std::move(stream)};
+  return MakeBmp(spec);
+}
+
+// Palette indices of the decoded picture, top row first.
+std::vector<int> Indices(const platform::Picture32& p) {
+  std::vector<int> out;
+  for (std::uint32_t c : p.pixels) {
+    const std::uint32_t rgb = c & 0xFFFFFF;
+    out.push_back(rgb == 0xFF0000 ? 1 : rgb == 0x00FF00 ? 2 : rgb == 0x0000FF ? 3 : 0);
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(BitmapFileTest, RunLengthPicturesOfBothDepthsDecode) {
+  // 5 x 3, bottom row first. RLE8: runs of 3 red, 1 green and 1 blue on the bottom row, the end
+  // of the line, a jump of one right and one up to the top row, a literal run of 3 (padded to a
+  // word) and the end of the picture; the middle row stays index 0.
+  const std::vector<std::uint8_t> rle8 = {3, 1, 1, 2, 1, 3, 0, 0, 0, 2,
+                                          1, 1, 0, 3, 3, 3, 2, 0, 0, 1};
+  // RLE4: the same picture; runs alternate the two nibbles of their byte, literal runs hold two
+  // pixels a byte (three pixels in one word).
+  const std::vector<std::uint8_t> rle4 = {3, 0x11, 1, 0x20, 1, 0x30, 0,    0, 0,
+                                          2, 1,    1, 0,    3, 0x33, 0x20, 0, 1};
+  const std::vector<int> expected = {0, 3, 3, 2, 0,   // top row
+                                     0, 0, 0, 0, 0,   // untouched
+                                     1, 1, 1, 2, 3};  // bottom row
+  for (const auto& [bits, stream] : {std::pair{8, rle8}, std::pair{4, rle4}}) {
+    SCOPED_TRACE(bits);
+    platform::Picture32 picture;
+    ASSERT_TRUE(DecodeBitmap(RleBitmap(5, 3, static_cast<std::uint16_t>(bits), stream), picture));
+    EXPECT_EQ(Indices(picture), expected);
+    Surface s = MakeSurface(5, 3, 0xAAAA);
+    EXPECT_TRUE(
+        ReadBitmapIntoSurface(RleBitmap(5, 3, static_cast<std::uint16_t>(bits), stream), s));
+    EXPECT_EQ(s.PixelAt(1, 0), PixelFromRgb(0, 0, 255));
+  }
+}
+
+TEST(BitmapFileTest, RunLengthStreamsThatLeaveThePictureAreRefused) {
+  struct Case {
+    const char* name;
+    std::uint16_t bits;
+    std::vector<std::uint8_t> stream;
+  };
+  const Case cases[] = {
+      {"run past the line", 8, {6, 1, 0, 1}},
+      {"literal run past the line", 8, {0, 6, 1, 1, 1, 1, 1, 1, 0, 1}},
+      {"jump past the right edge", 8, {0, 2, 6, 0, 0, 1}},
+      {"jump past the top", 8, {0, 2, 0, 4, 0, 1}},
+      {"pixels above the top row", 8, {0, 0, 0, 0, 0, 0, 1, 1, 0, 1}},
+      {"literal run cut short", 8, {0, 4, 1, 1}},
+      {"jump cut short", 8, {0, 2, 1}},
+      {"code cut in half", 8, {2, 1, 0}},
+      {"4-bit run past the line", 4, {6, 0x11, 0, 1}},
+      {"4-bit literal run cut short", 4, {0, 5, 0x11, 0x11}},
+  };
+  for (const Case& c : cases) {
+    platform::Picture32 picture;
+    Surface s = MakeSurface(5, 3, 0xAAAA);
+    EXPECT_FALSE(DecodeBitmap(RleBitmap(5, 3, c.bits, c.stream), picture)) << c.name;
+    EXPECT_FALSE(ReadBitmapIntoSurface(RleBitmap(5, 3, c.bits, c.stream), s)) << c.name;
+  }
+  // Top-down pictures cannot be run-length encoded.
+  platform::Picture32 picture;
+  EXPECT_FALSE(DecodeBitmap(RleBitmap(5, -3, 8, {0, 1}), picture));
+  EXPECT_TRUE(DecodeBitmap(RleBitmap(5, 3, 8, {0, 1}), picture));
+}

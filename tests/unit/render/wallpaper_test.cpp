@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -304,6 +305,57 @@ TEST_F(WallpaperTest, OtherFormatsOnlyWithTheDecoderAndUnreadableFilesAreSkipped
     settings.backWall = c.backWall;
     LoadWallpaper();
     EXPECT_EQ(Wall(100, 100), c.expected);
+  }
+}
+
+TEST_F(WallpaperTest, APictureAboveTheSizeLimitIsNamedOnceAndTheNextFileShown) {
+  // A 1-bit bitmap of 9000 x 9000 (10 MB of zeros): whole, but above 8192 a side.
+  render_test::BmpSpec spec;
+  spec.width = 9000;
+  spec.height = 9000;
+  spec.bitsPerPixel = 1;
+  spec.palette = {0xFFFFFF, 0x000000};
+  spec.rows.assign(static_cast<std::size_t>(1128) * 9000, 0);
+  WriteFile(WallFile("wall1.big.bmp"), render_test::MakeBmp(spec));
+  Picture("wall1.bmp", kRed);
+  settings.backWall = 2;
+  ::testing::internal::CaptureStderr();
+  LoadWallpaper();
+  LoadWallpaper();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(Wall(100, 100), Blended(kRed, 255));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find(WallFile("wall1.big.bmp") + " skipped: 9000 x 9000"), std::string::npos)
+      << said;
+}
+
+TEST_F(WallpaperTest, RunLengthBitmapsShowWithoutTheDecoderAndADamagedOneIsSkipped) {
+  // 4 x 4 pictures of palette index 1 (blue) in both run-length forms: each row one run of four
+  // and the end of its line.
+  auto picture = [](std::uint16_t bits, std::vector<std::uint8_t> stream) {
+    render_test::BmpSpec spec{
+        4, 4, bits, bits == 8 ? 1u : 2u, 2, {0x000000, kBlue}, {}, std::move(stream)};
+    return render_test::MakeBmp(spec);
+  };
+  std::vector<std::uint8_t> rle8;
+  std::vector<std::uint8_t> rle4;
+  for (int row = 0; row < 4; ++row) {
+    rle8.insert(rle8.end(), {4, 1, 0, 0});
+    rle4.insert(rle4.end(), {4, 0x11, 0, 0});
+  }
+  WriteFile(WallFile("wall1.bmp"), picture(8, rle8));
+  WriteFile(WallFile("wall2.bmp"), picture(4, rle4));
+  // A run past the picture's edge: the file is unreadable and the next one is used.
+  WriteFile(WallFile("wall3.a.bmp"), picture(8, {9, 1, 0, 1}));
+  Picture("wall3.b.bmp", kRed);
+  settings.useSpi = false;
+  StartPictureLoader();
+  for (const auto& [backWall, colour] :
+       {std::pair{2, kBlue}, std::pair{3, kBlue}, std::pair{4, kRed}}) {
+    SCOPED_TRACE(backWall);
+    settings.backWall = backWall;
+    LoadWallpaper();
+    EXPECT_EQ(Wall(100, 100), Blended(colour, 255));
   }
 }
 

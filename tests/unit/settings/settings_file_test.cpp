@@ -212,6 +212,36 @@ TEST_F(SettingsFileTest, WindowPositionIsReadOnlyInWindowModeAndTakenFromTheWind
   EXPECT_EQ(settings.windowLeft, 11);
 }
 
+TEST_F(SettingsFileTest, SizesAndPositionsStayWithinTheDisplay) {
+  // The stand-in desktop is 1920 x 1080.
+  struct Case {
+    const char* keys;
+    std::int32_t windowW, windowH, fullW, fullH, left, top;
+  };
+  const Case cases[] = {
+      {"WindowXRes=100000\nWindowYRes=2147483647", 1920, 1080, 640, 480, 0, 0},
+      {"WindowXRes=-2147483648\nWindowYRes=0", 320, 240, 640, 480, 0, 0},
+      {"WindowXRes=800\nWindowYRes=600", 800, 600, 640, 480, 0, 0},
+      // A full-screen size above the desktop is left to the mode check and its warning.
+      {"FullScreenXRes=-2147483648\nFullScreenYRes=100000", 640, 480, 320, 100000, 0, 0},
+      {"[Window]\nX=-2147483648\nY=-2147483648", 640, 480, 640, 480, 64 - 640, 0},
+      {"[Window]\nX=2147483647\nY=2147483647", 640, 480, 640, 480, 1920 - 64, 1080 - 64},
+      {"[Window]\nX=-300\nY=500", 640, 480, 640, 480, -300, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ResetSettings();
+    window.movedTo.reset();
+    StartWith(std::string("[Graphic]\nWindowMode=1\n") + c.keys + "\n");
+    EXPECT_EQ(settings.windowXRes, c.windowW);
+    EXPECT_EQ(settings.windowYRes, c.windowH);
+    EXPECT_EQ(settings.fullScreenXRes, c.fullW);
+    EXPECT_EQ(settings.fullScreenYRes, c.fullH);
+    ASSERT_TRUE(window.movedTo.has_value());
+    EXPECT_EQ(*window.movedTo, std::make_pair(c.left, c.top));
+  }
+}
+
 TEST_F(SettingsFileTest, SaveRewritesOnlyItsKeysAndKeepsEverythingElse) {
   StartWith(
       "; Pelmarix settings\n[graphic]\nquality = 1\nVisualEffect=1\nShadow=0\nAfterBroken=1\n"

@@ -55,6 +55,7 @@ class WindowStub : public platform::Platform {
   void PlayOnChannel(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
   bool IsChannelPlaying(std::int32_t) const override { return false; }
   void PlayMusic(const std::string&) override {}
+  bool CanDecodeMusic(const std::string&) const override { return true; }
   std::string CurrentMusic() const override { return {}; }
   bool IsMusicPlaying() const override { return false; }
   void StopMusic() override {}

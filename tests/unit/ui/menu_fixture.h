@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -44,10 +45,12 @@ class MenuTest : public UiTest {
     UiTest::TearDown();
   }
 
-  // A fresh app folder named after the running test, holding the given empty subfolders.
+  // A fresh app folder named after the running test and process (other builds' tests may run
+  // beside this one), holding the given empty subfolders.
   void MakeAppDir(const std::string& prefix, std::initializer_list<const char*> subfolders) {
     dir = std::filesystem::temp_directory_path() /
-          (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+          (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     for (const char* sub : subfolders) std::filesystem::create_directories(dir / sub);

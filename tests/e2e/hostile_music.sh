@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Damaged music with BGM on, in a real window with sound: a game started and played to its
+# frame limit ends normally, each unplayable file is named once on standard error, and nothing
+# floods it (the synthesizer once looped forever on such files, holding the mixer's lock, and
+# the first sound effect then waited for it).
+. "$(dirname "$0")/common.sh"
+make_game_copy
+start_x
+good="$GAME_DIR/music/title.mid"
+size=$(stat -c %s "$good")
+
+damage() {  # KIND OUT
+  case "$1" in
+    empty) : >"$2" ;;
+    cut30) head -c 30 "$good" >"$2" ;;
+    half) head -c $((size / 2)) "$good" >"$2" ;;
+    garbage) { head -c 14 "$good"; head -c 4000 /dev/urandom; } >"$2" ;;
+    text) head -c 3000 < <(yes 'not a piece of music') >"$2" ;;
+  esac
+}
+
+# title music | game music | extension list
+cases=(
+  "empty cut30 .mid"
+  "half garbage .mid"
+  "text text .mp3"
+)
+for row in "${cases[@]}"; do
+  read -r titleKind gameKind ext <<<"$row"
+  rm -f "$WORK/game/music/title".* "$WORK/game/music/2424v06/game1".*
+  damage "$titleKind" "$WORK/game/music/title$ext"
+  damage "$gameKind" "$WORK/game/music/2424v06/game1$ext"
+  printf '[Audio]\nBGM=1\nMusicExt=%s\n' "$ext" >"$WORK/game/block.ini"
+  set +e
+  timeout 120 "$WORK/game/pelmarix" --window --play 2424v06 --autoplay --frames 300 \
+    --dump-state "$WORK/state.txt" >"$WORK/out.txt" 2>&1
+  code=$?
+  set -e
+  [ "$code" -eq 0 ] || { echo "$row: the game ended with $code"; head -c 2000 "$WORK/out.txt"; exit 1; }
+  grep -q '^frame=300$' "$WORK/state.txt" || { echo "$row: not all frames played"; exit 1; }
+  for f in "music/title$ext" "music/2424v06/game1$ext"; do
+    n=$(grep -c "music $WORK/game/$f skipped" "$WORK/out.txt" || true)
+    [ "$n" -eq 1 ] || { echo "$row: $f named $n times"; head -c 2000 "$WORK/out.txt"; exit 1; }
+  done
+  lines=$(wc -l <"$WORK/out.txt")
+  [ "$lines" -le 4 ] || { echo "$row: $lines lines on standard error"; head -c 2000 "$WORK/out.txt"; exit 1; }
+done
+echo ok

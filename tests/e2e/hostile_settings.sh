@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Window sizes and positions from block.ini beyond any display: the game starts and plays within
+# the desktop and keeps the held values (a WindowXRes of 100000 once gave a black window, INT_MAX
+# aborted headless start-up, and INT_MIN positions overflowed).
+. "$(dirname "$0")/common.sh"
+make_game_copy
+# block.ini keys | backend | width written back
+cases=(
+  "WindowXRes=2147483647|WindowYRes=2147483647|[Window]|X=-2147483648|Y=-2147483648 --headless 1920"
+  "WindowXRes=-2147483648|WindowYRes=-2147483648|[Window]|X=2147483647|Y=2147483647 --headless 320"
+  "WindowXRes=100000|WindowYRes=100000 --window 1024"
+)
+for row in "${cases[@]}"; do
+  read -r keys backend width <<<"$row"
+  [ "$backend" = --window ] && [ -z "${DISPLAY:-}" ] && start_x
+  printf '[Graphic]\nWindowMode=1\n%s\n' "$(tr '|' '\n' <<<"$keys")" >"$WORK/game/block.ini"
+  set +e
+  timeout 120 "$WORK/game/pelmarix" "$backend" --play 2424v06 --frames 60 --dump-state "$WORK/state.txt" \
+    >"$WORK/out.txt" 2>&1
+  code=$?
+  set -e
+  [ "$code" -eq 0 ] || { echo "$keys: the game ended with $code"; cat "$WORK/out.txt"; exit 1; }
+  grep -q '^frame=60$' "$WORK/state.txt" || { echo "$keys: not all frames played"; exit 1; }
+  grep -q "^WindowXRes=$width\$" "$WORK/game/block.ini" || { echo "$keys"; cat "$WORK/game/block.ini"; exit 1; }
+done
+echo ok
