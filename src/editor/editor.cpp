@@ -172,8 +172,15 @@ void DrawInfo() {
   std::snprintf(line.data(), line.size(), "Count %3d", static_cast<int>(game.blocksRemaining));
   DrawText(line.data(), 27, 22);
   DrawText(editor.dirty ? "Edited" : "Saved", 27, 24);
-  if (editor.messageTimer > 0) DrawText(editor.message, 0, 26);
-  DrawText("L:Paint R:Erase Wheel,-,=:Kind Tab:Shape", 0, 27);
+  // A message takes the line under the field and, when longer, the first help line.
+  const std::string_view message = editor.message;
+  const bool longMessage = editor.messageTimer > 0 && message.size() > 40;
+  if (editor.messageTimer > 0) DrawText(message.substr(0, 40), 0, 26);
+  if (longMessage) {
+    DrawText(message.substr(40, 40), 0, 27);
+  } else {
+    DrawText("L:Paint R:Erase Wheel,-,=:Kind Tab:Shape", 0, 27);
+  }
   DrawText("PgUp/Dn:Stage M:Mirror Del:Clear F2:Text", 0, 28);
   DrawText("^Z^Y:Undo ^C^V:Copy ^S:Save F5:Test", 0, 29);
 }
@@ -631,17 +638,6 @@ bool EditorSave() {
     editor.gridStale = true;
     return false;
   }
-  for (std::int32_t s = 0; s <= LastUsedStage(); ++s) {
-    const auto unreachable = UnreachableBlocks(image, s);
-    if (unreachable.empty()) continue;
-    const auto [c, r] = unreachable.front();
-    Say("stage " + std::to_string(s + 1) + ", column " + std::to_string(c) + ", row " +
-            std::to_string(r) + ": no ball can reach it",
-        c, r);
-    editor.stage = s;
-    editor.gridStale = true;
-    return false;
-  }
   const std::vector<std::uint8_t> archive =
       BuildArchive(1, {{kStageMemberName, {image.begin(), image.end()}}});
   const std::string comments = BuildCommentFile(editor.theme);
@@ -659,6 +655,19 @@ bool EditorSave() {
   }
   editor.dirty = false;
   Say("Saved " + editor.fileName);
+  // Hard blocks break after 20 hits, so a walled-in block does not stop the save; the author is
+  // shown the first one, which makes a long grind.
+  for (std::int32_t s = 0; s <= LastUsedStage(); ++s) {
+    const auto walled = UnreachableBlocks(image, s);
+    if (walled.empty()) continue;
+    const auto [c, r] = walled.front();
+    Say("Saved. Walled in: stage " + std::to_string(s + 1) + " col " + std::to_string(c) + " row " +
+            std::to_string(r),
+        c, r);
+    editor.stage = s;
+    editor.gridStale = true;
+    break;
+  }
   return true;
 }
 

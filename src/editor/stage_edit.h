@@ -1,6 +1,5 @@
 // The editing operations of the stage editor, on a theme's stage member: placing and erasing
-// whole blocks, mirroring, clearing and copying stages, the undo history, and the check that every
-// counted block of a stage can be reached by a ball.
+// whole blocks, mirroring, clearing and copying stages, and the undo history.
 #pragma once
 
 #include <array>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "data/stage_data.h"
+#include "data/stage_reach.h"
 
 // How a placed block stands: one cell, two cells one above the other, or two side by side.
 enum PlacedShape : std::int32_t { placeSingle = 0, placeTall = 1, placeWide = 2 };
@@ -43,13 +43,6 @@ void PutStageCells(StageImage& image, std::int32_t stage, const StageCells& cell
 // paints every cell the pointer passed over even when it moved several cells in one frame.
 std::vector<std::array<std::int32_t, 2>> CellsOnLine(std::int32_t c0, std::int32_t r0,
                                                      std::int32_t c1, std::int32_t r1);
-
-// Counted blocks no ball can reach: a ball comes up from the paddle below the bottom row and
-// passes through empty cells and every block it can break on the way, but not through hard
-// (20-hit) blocks, and not between two cells that only touch at a corner. Column, row pairs in
-// column order.
-std::vector<std::array<std::int32_t, 2>> UnreachableBlocks(const StageImage& image,
-                                                           std::int32_t stage);
 
 // One step of the undo history: which stage, and its cells before and after the edit.
 struct EditStep {

@@ -35,7 +35,8 @@ grep -q '^theme\.[0-9]*=made\.bt2|made|1$' "$WORK/state.txt" || { cat "$WORK/sta
 "$game/pelmarix" --headless --frames 30 --play made:1 --dump-state "$WORK/state.txt"
 [ "$(state blocksRemaining)" = 6 ] || { cat "$WORK/state.txt"; exit 1; }
 
-# A full row of hard blocks at row 5 seals the soft block at (3, 2) off from the paddle.
+# A full row of hard blocks at row 5 walls the soft block at (3, 2) in: the stage is saved (hard
+# blocks break after 20 hits), and the author is told which block.
 {
   echo "2 move 62 -11"             # palette: hard block 9-0 at (222, 109)
   echo "4 press left"
@@ -54,9 +55,23 @@ grep -q '^theme\.[0-9]*=made\.bt2|made|1$' "$WORK/state.txt" || { cat "$WORK/sta
 } >"$WORK/sealed.txt"
 "$game/pelmarix" --headless --frames 40 --edit sealed --input "$WORK/sealed.txt" \
   --dump-state "$WORK/state.txt"
-[ "$(state editorMessage)" = "stage 1, column 3, row 2: no ball can reach it" ] ||
+[ "$(state editorMessage)" = "Saved. Walled in: stage 1 col 3 row 2" ] ||
   { cat "$WORK/state.txt"; exit 1; }
-[ ! -e "$game/stage/sealed.bt2" ] || { echo "a sealed stage was saved" >&2; exit 1; }
+[ -e "$game/stage/sealed.bt2" ] || { echo "the walled-in stage was not saved" >&2; exit 1; }
+
+# A stage with nothing to clear is refused and not written.
+{
+  echo "2 move -90 -60"            # cell (6, 7)
+  echo "4 press left"
+  echo "6 release left"
+  key 8 Delete                     # the stage is empty again
+  key 12 S ctrl
+} >"$WORK/empty.txt"
+"$game/pelmarix" --headless --frames 20 --edit empty --input "$WORK/empty.txt" \
+  --dump-state "$WORK/state.txt"
+[ "$(state editorMessage)" = "stage 1: no block that counts toward the clear (all hard or empty)" ] ||
+  { cat "$WORK/state.txt"; exit 1; }
+[ ! -e "$game/stage/empty.bt2" ] || { echo "an empty theme was saved" >&2; exit 1; }
 
 # A name that is not a plain file name is refused before anything opens.
 set +e

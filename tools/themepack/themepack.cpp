@@ -22,6 +22,7 @@
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 #include "data/stage_data.h"
+#include "data/stage_reach.h"
 #include "data/theme_source.h"
 
 namespace {
@@ -91,6 +92,16 @@ bool LoadArchiveStage(const std::string& path, StageImage& image) {
 bool PrintProblems(const std::string& label, const StageImage& image) {
   const std::vector<StageProblem> problems = CheckStageImage(image);
   for (const StageProblem& problem : problems) std::cerr << label << ": " << problem.text << "\n";
+  // Hard blocks break after 20 hits, so a counted block walled in by them can still be cleared:
+  // the author hears of it, the check still passes.
+  const std::int32_t last =
+      std::clamp(DecodeStageHeader(image.data()).lastStage, 0, kStageCount - 1);
+  for (std::int32_t stage = 0; stage <= last; ++stage) {
+    for (const auto& [c, r] : UnreachableBlocks(image, stage)) {
+      std::cerr << label << ": note: stage " << stage + 1 << ", column " << c << ", row " << r
+                << ": walled in by hard blocks; a ball reaches it only through 20-hit blocks\n";
+    }
+  }
   return problems.empty();
 }
 
