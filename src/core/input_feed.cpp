@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "core/safe_file.h"
+#include "core/taps.h"
 
 namespace {
 
@@ -192,7 +193,10 @@ const FrameRecord* CurrentReplayFrame() {
 
 }  // namespace
 
-void ResetInputFeed() { feed = InputFeedState{}; }
+void ResetInputFeed() {
+  feed = InputFeedState{};
+  ResetTaps();
+}
 
 void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
 
@@ -495,6 +499,8 @@ void BeginFrameWait(platform::EventSink& sink) {
     }
     return;
   }
+  RecordingSink released(sink, 'w');
+  DeliverDueReleases(released);
   // The script lines of frame N arrive like window events, in the wait before frame N's scene.
   DeliverScriptFrame(feed.frame + 1, sink, 'w');
 }
@@ -527,7 +533,8 @@ void ProcessWindowMessages(platform::EventSink& sink) {
     return;
   }
   RecordingSink out(sink, PhaseLetter(feed.phase));
-  platform::Current().ProcessMessages(out);
+  TapKeeper kept(out);
+  platform::Current().ProcessMessages(kept);
 }
 
 bool ReadMouseDevice(platform::MouseState& state) {
@@ -541,6 +548,7 @@ bool ReadMouseDevice(platform::MouseState& state) {
   }
   ok = platform::Current().ReadMouse(state);
   if (!ok) state = MouseState{};
+  MarkTapsSeen(state);
   if (!feed.script.empty() || feed.autoplay != nullptr) {
     state.dx += feed.scriptMouse.dx;
     state.dy += feed.scriptMouse.dy;
@@ -572,6 +580,7 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
   }
   bool ok = platform::Current().ReadKeyboard(held);
   if (!ok) held = KeyState{};
+  MarkTapsSeen(held);
   // Scripted motion of a frame polled from the keyboard is lost, as a real mouse's would be.
   feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
   if (!feed.script.empty()) {

@@ -84,3 +84,31 @@ export SDL_VIDEODRIVER=x11
 # The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
 # is checked for leaks (by the unit tests).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Relative motion in steps of at most 3 counts, below the X server's acceleration threshold, so
+# that one count stays one logical pixel of the game's pointer.
+move_pointer_by() {
+  local dx=$1 dy=$2 sx sy
+  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
+    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    dx=$(( dx - sx )); dy=$(( dy - sy ))
+    sleep 0.01
+  done
+  sleep 0.3
+}
+
+# The game pointer to the logical point (x, y): first far up and left, where it stops at (0, 0).
+pointer_to() {
+  move_pointer_by -400 -300
+  move_pointer_by "$1" "$2"
+}
+
+game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits up to $1 tenths of a second for the game to end by itself.
+wait_for_game_end() {
+  for _ in $(seq 1 "$1"); do game_running || return 0; sleep 0.1; done
+  return 1
+}

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,11 @@ class HeadlessPlatform final : public Platform {
   void SetOsName(const std::string& name) { osName_ = name; }
   // Pictures that DecodePicture hands out by path (nothing else decodes headless).
   void AddPicture(const std::string& path, const Picture32& picture);
+  // Window events for the next ProcessMessages, as a real window would queue them.
+  void QueueEvent(std::function<void(EventSink&)> event) { events_.push_back(std::move(event)); }
+  // What the next ReadMouse returns (once) and the keys ReadKeyboard reports until changed.
+  void SetMouse(const MouseState& mouse) { mouse_ = mouse; }
+  void SetHeldKeys(const KeyState& held) { heldKeys_ = held; }
 
   // ---- Platform ----
   bool CreateMainWindow(const std::string& caption) override;
@@ -156,7 +162,7 @@ class HeadlessPlatform final : public Platform {
   void ConfineCursor(bool confine, const Rect& screenRect) override;
   void ShowWarning(const std::string& caption, const std::string& text) override;
 
-  void ProcessMessages(EventSink&) override {}
+  void ProcessMessages(EventSink& sink) override;
   bool ReadMouse(MouseState& state) override;
   bool ReadKeyboard(KeyState& held) override;
 
@@ -206,6 +212,9 @@ class HeadlessPlatform final : public Platform {
   std::string programDirectory_;
   std::string osName_ = "Linux";
   std::vector<std::pair<std::string, Picture32>> pictures_;
+  std::vector<std::function<void(EventSink&)>> events_;
+  MouseState mouse_;
+  KeyState heldKeys_{};
 };
 
 }  // namespace platform

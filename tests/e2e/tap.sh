@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Quick taps (press and release a few milliseconds apart, as a touchpad sends them) work like
+# clicks: a tap on "}Normal Game" and on a theme starts a game, a tap launches the ball, and a
+# tap on "}Quit Game" ends the program.
+. "$(dirname "$0")/common.sh"
+make_game_copy
+start_x
+"$WORK/game/pelmarix" --window --dump-state "$WORK/state.txt" &
+GAME_PID=$!
+id=$(wait_for_window)
+
+pointer_to 120 114  # "}Normal Game" (112..215, 112..119)
+xdotool click 1
+sleep 1.5
+pointer_to 40 58    # the first theme (16..303, 56..63)
+xdotool click 1
+sleep 4             # the stage intro, then the ball waits on the paddle
+xdotool click 1     # launches it
+sleep 1.5
+xdotool key --window "$id" Escape
+sleep 1
+pointer_to 84 114   # "}EndGame" (80..143, 112..119)
+xdotool click 1
+sleep 1.5
+pointer_to 20 226   # "}Back" of the theme select (16..55, 224..231)
+xdotool click 1
+sleep 1.5
+game_running || { echo "the game ended early: the taps were lost and Esc reached the title" >&2; exit 1; }
+pointer_to 120 178  # "}Quit Game"
+xdotool click 1
+wait_for_game_end 100 || { echo "a tap on Quit Game did not end the game" >&2; exit 1; }
+wait "$GAME_PID" || { echo "the game failed" >&2; exit 1; }
+GAME_PID=""
+cat "$WORK/state.txt"
+time=$(sed -n 's/^playTimeMs=//p' "$WORK/state.txt")
+[ "${time:-0}" -gt 0 ] || { echo "no play: the taps did not start a game and launch the ball" >&2; exit 1; }
+echo ok
