@@ -52,6 +52,7 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
         if (app.sceneId == scPlay) input.escapeRequest = true;  // the game pauses
         if (!input.cursorReleased) {
           input.cursorReleased = true;
+          input.releasedByFocusLoss = true;  // held again when the window is restored
           p.ShowSystemCursor(true);
           ConfineCursor();
         }
@@ -60,6 +61,7 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
       break;
     case Key::f12:
       if (settings.windowMode) {
+        input.releasedByFocusLoss = false;
         input.cursorReleased = !input.cursorReleased;
         p.ShowSystemCursor(input.cursorReleased);
         ConfineCursor();

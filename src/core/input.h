@@ -18,6 +18,8 @@ struct InputLatches {
   std::int32_t confirmRepeatCount = 0;
   bool escapeRequest = false;
   bool cursorReleased = false;
+  // The release came from losing the focus (not from F11 or F12): getting it back undoes it.
+  bool releasedByFocusLoss = false;
 };
 
 extern InputSnapshot inputSnapshot;
