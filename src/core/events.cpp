@@ -81,5 +81,11 @@ void MainWindowEvents::OnKeyUp(Key key) { FormKeyUp(key); }
 void MainWindowEvents::OnMouseDown(MouseButton button) { FormMouseDown(button); }
 void MainWindowEvents::OnMouseUp(MouseButton button) { FormMouseUp(button); }
 void MainWindowEvents::OnActivate() { FormActivate(); }
-void MainWindowEvents::OnDeactivate() { AppDeactivate(); }
+void MainWindowEvents::OnDeactivate() {
+  // The same request as the Esc key: the serve and play scenes enter the pause at their end.
+  if (settings.pauseOnDeactivate && (app.sceneId == scServe || app.sceneId == scPlay)) {
+    input.escapeRequest = true;
+  }
+  AppDeactivate();
+}
 void MainWindowEvents::OnQuit() { RequestTermination(); }

@@ -37,6 +37,7 @@ constexpr BoolSetting kBoolSettings[] = {
     {"visualEffect", &Settings::visualEffect},
     {"shadow", &Settings::shadow},
     {"assist", &Settings::assist},
+    {"pauseOnDeactivate", &Settings::pauseOnDeactivate},
 };
 
 }  // namespace

@@ -56,6 +56,7 @@ struct Settings {
   std::string chipFont = "MS Gothic";
   bool showFps = false;
   std::int32_t cursorColor = 0;
+  bool pauseOnDeactivate = true;  // losing the focus in serve or play pauses the game
   // Game
   std::string entryName = "Pelmarix";
   std::int32_t entryCount = 0;

@@ -150,6 +150,8 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.chipFont = ReadIniString(file, kOther, "ChipFont", defaults.chipFont);
   s.showFps = ReadIniBool(file, kOther, "ShowFPS", defaults.showFps);
   s.cursorColor = ReadIniInteger(file, kOther, "CursorColor", defaults.cursorColor);
+  s.pauseOnDeactivate =
+      ReadIniBool(file, kOther, "PauseOnDeactivate", defaults.pauseOnDeactivate);
 
   s.entryName = ReadIniString(file, kGame, "NameEntry", defaults.entryName);
   s.entryCount = ReadIniInteger(file, kGame, "Check", defaults.entryCount);
@@ -247,6 +249,7 @@ void StoreSettings(IniFile& file) {
   WriteIniInteger(file, kOther, "CursorColor", s.cursorColor);
   WriteIniBool(file, kOther, "ShowTime", s.showTime);
   WriteIniInteger(file, kOther, "FrameRoop", s.frameInterval);
+  WriteIniBool(file, kOther, "PauseOnDeactivate", s.pauseOnDeactivate);
 
   // In a window its live position counts; in full screen the one remembered when it was left.
   std::int32_t left = s.windowLeft;

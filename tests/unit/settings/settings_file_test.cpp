@@ -55,7 +55,7 @@ std::string DefaultFile(const std::string& appDir) {
          appDir +
          "music/2424v06\r\nMusic=0\r\nSEFormat=7\r\nMusicExt=.mid,.wma,.mp3\r\nBGMVolume=50\r\n"
          "\r\n[Other]\r\nShowFPS=0\r\nRed=0\r\nGreen=0\r\nBlue=0\r\nChipHelp=1\r\nAssist=1\r\n"
-         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\n"
+         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\nPauseOnDeactivate=1\r\n"
          "\r\n[Window]\r\nX=0\r\nY=0\r\nScreenSnap=1\r\nSnapBuffer=10\r\n"
          "\r\n[Game]\r\nEasyMode=0\r\n";
 }
@@ -145,6 +145,10 @@ TEST_F(SettingsFileTest, ReadRulesTurnFileValuesIntoSettings) {
       {"[Audio]\nChannel=12\n", [] { return settings.seChannels; }, 12},
       {"[Graphic]\nWallpaperTransparency=700\n", [] { return settings.wallpaperTransparency; },
        700},
+      {"[Other]\nPauseOnDeactivate=0\n", [] { return std::int32_t{settings.pauseOnDeactivate}; },
+       0},
+      {"[Other]\nPauseOnDeactivate=no\n",
+       [] { return std::int32_t{settings.pauseOnDeactivate}; }, 1},
   };
   for (const Case& c : cases) {
     ResetSettings();
@@ -212,7 +216,7 @@ TEST_F(SettingsFileTest, SaveRewritesOnlyItsKeysAndKeepsEverythingElse) {
                 "\n[Control]\nSlider=50\nBallSpeed=350\nFriction=75\nRefrectionType=1\n"
                 "Keyboard=0\n"
                 "\n[Other]\nShowFPS=0\nRed=0\nGreen=0\nBlue=0\nChipHelp=1\nAssist=1\n"
-                "CursorColor=0\nShowTime=0\nFrameRoop=16\n"
+                "CursorColor=0\nShowTime=0\nFrameRoop=16\nPauseOnDeactivate=1\n"
                 "\n[Window]\nX=0\nY=0\nScreenSnap=1\nSnapBuffer=10\n");
 }
 
