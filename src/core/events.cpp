@@ -23,31 +23,43 @@ void FormMouseUp(MouseButton button) {
 }
 
 void FormKeyUp(Key key) {
-  if (key == Key::space && settings.keyboardMode) {
-    input.confirmHeld = false;
-    input.confirmRepeatCount = 0;
+  if (!settings.keyboardMode) return;
+  switch (ActionOfKey(settings.keys, key)) {
+    case kaConfirm:
+      input.confirmHeld = false;
+      input.confirmRepeatCount = 0;
+      break;
+    case kaCancel:
+      input.cancelHeld = false;
+      input.confirmRepeatCount = 0;
+      break;
+    default: break;
   }
 }
 
 void FormKeyDown(Key key, std::uint8_t modifiers) {
   if (app.awaitingFirstActivation) return;
   auto& p = platform::Current();
-  switch (key) {
-    case Key::enter:
-    case Key::kpEnter:  // both Enter keys are the same key to the window
-      if (modifiers == platform::modAlt) ToggleWindowMode();
-      break;
-    case Key::w: ToggleWindowMode(); break;
-    case Key::escape: input.escapeRequest = true; break;
-    case Key::space:
+  // Both Enter keys are the same key to the window; Alt+Enter switches whatever the bindings.
+  if ((key == Key::enter || key == Key::kpEnter) && modifiers == platform::modAlt) {
+    ToggleWindowMode();
+  }
+  const KeyAction action = ActionOfKey(settings.keys, key);
+  switch (action) {
+    case kaWindowSwitch: ToggleWindowMode(); break;
+    case kaPause: input.escapeRequest = true; break;
+    case kaConfirm:
       if (settings.keyboardMode) input.confirmHeld = true;
       break;
-    case Key::k: settings.keyboardMode = !settings.keyboardMode; break;
-    case Key::t: settings.showTime = !settings.showTime; break;
-    case Key::p:
+    case kaCancel:
+      if (settings.keyboardMode) input.cancelHeld = true;
+      break;
+    case kaKeyboardControl: settings.keyboardMode = !settings.keyboardMode; break;
+    case kaClock: settings.showTime = !settings.showTime; break;
+    case kaScreenshot:
       app.screenshotRequested = true;
       break;
-    case Key::f11:
+    case kaMinimize:
       if (settings.windowMode && !p.IsWindowMinimized()) {
         if (app.sceneId == scPlay) input.escapeRequest = true;  // the game pauses
         if (!input.cursorReleased) {
@@ -59,7 +71,7 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
         p.MinimizeWindow();
       }
       break;
-    case Key::f12:
+    case kaReleaseCursor:
       if (settings.windowMode) {
         input.releasedByFocusLoss = false;
         input.cursorReleased = !input.cursorReleased;
@@ -70,9 +82,8 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
     default: break;
   }
   if (app.sceneId != scPlay && app.sceneId != scServe) return;
-  constexpr Key kItemKeys[] = {Key::z, Key::x, Key::c, Key::v, Key::b, Key::n, Key::m};
-  for (std::int32_t slot = 0; slot < 7; ++slot) {
-    if (key == kItemKeys[slot] && itemSlotKeyHandler != nullptr) itemSlotKeyHandler(slot);
+  if (action >= kaItem1 && action <= kaItem7 && itemSlotKeyHandler != nullptr) {
+    itemSlotKeyHandler(action - kaItem1);
   }
 }
 

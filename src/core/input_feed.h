@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
 
 struct InputEvent {
@@ -70,7 +71,6 @@ void SetAutoplay(AutoplayHook hook);
 
 void ResetInputFeed();
 
-// Parses a key name of the script (SDL names: "A", "Space", "Return", "Escape", "Left",
-// "Keypad 8", "F11", ...), case-insensitive.
-platform::Key KeyFromName(const std::string& name);
-const char* KeyName(platform::Key key);
+// Key names of the scripts: platform/key_names.h.
+using platform::KeyFromName;
+using platform::KeyName;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/key_bindings.h"
+
 struct Settings {
   // Graphic, first pass
   bool createVideoMemory = false;
@@ -69,6 +71,8 @@ struct Settings {
   std::int32_t snapBuffer = 10;
   // Graphic, handed to the picture plug-in loader
   std::string spiFilter = "*.spi";
+  // Keys
+  KeyBindings keys = DefaultKeyBindings();
 
   bool operator==(const Settings&) const = default;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -17,6 +18,7 @@ constexpr char kAudio[] = "Audio";
 constexpr char kOther[] = "Other";
 constexpr char kWindow[] = "Window";
 constexpr char kGame[] = "Game";
+constexpr char kKeys[] = "Keys";
 
 // The score pop-up ring and the spark list hold 576 records; a larger DrawNum from an edited
 // file would index past them, so it is clamped here (deliberate; the options screen keeps it).
@@ -93,6 +95,23 @@ void ReadDisplaySettingsFrom(const IniFile& file) {
 
 void ReadDisplaySettings(const std::string& path) { ReadDisplaySettingsFrom(LoadIniFile(path)); }
 
+// Unknown names and clashes keep the default, said once each on stderr.
+KeyBindings ReadKeyBindings(const IniFile& file) {
+  std::array<platform::Key, kKeyActionCount> wanted{};
+  std::string complaints;
+  for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+    const std::string name = ReadIniString(file, kKeys, kKeyActions[a].name, "");
+    wanted[a] = platform::KeyFromName(name);
+    if (!name.empty() && wanted[a] == platform::Key::unknown) {
+      complaints += std::string("[Keys] ") + kKeyActions[a].name + "=" + name +
+                    ": no such key; the default stays\n";
+    }
+  }
+  KeyBindings bindings = BindKeys(wanted, complaints);
+  if (!complaints.empty()) std::fprintf(stderr, "pelmarix: block.ini %s", complaints.c_str());
+  return bindings;
+}
+
 void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   const Settings defaults;
   Settings& s = settings;
@@ -157,6 +176,7 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.entryCount = ReadIniInteger(file, kGame, "Check", defaults.entryCount);
   s.reverseMode = ReadIniInteger(file, kGame, "ReverseMode", defaults.reverseMode);
   s.easyMode = ReadIniInteger(file, kGame, "EasyMode", defaults.easyMode);
+  s.keys = ReadKeyBindings(file);
 
   platform::Platform& backend = platform::Current();
   if (s.windowMode) {
@@ -267,6 +287,12 @@ void StoreSettings(IniFile& file) {
   if (s.entryCount == kEntriesForReverse)
     WriteIniInteger(file, kGame, "ReverseMode", s.reverseMode);
   WriteIniInteger(file, kGame, "EasyMode", s.easyMode);
+
+  for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+    const platform::Key key = s.keys.keyOf[a];
+    WriteIniString(file, kKeys, kKeyActions[a].name,
+                   key == platform::Key::unknown ? "" : platform::KeyName(key));
+  }
 }
 
 bool SaveSettings(const std::string& path) {
