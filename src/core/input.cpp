@@ -1,6 +1,7 @@
 #include "core/input.h"
 
 #include "core/input_feed.h"
+#include "core/pad.h"
 #include "settings/settings.h"
 
 InputSnapshot inputSnapshot;
@@ -61,14 +62,36 @@ void PollInput(std::int32_t device) {
     platform::KeyState held{};
     // A keyboard that could not be read is acquired again and read once more.
     if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held)) FillKeyboardSnapshot(held, inputSnapshot);
-    return;
+  } else if (platform::MouseState mouse; ReadMouseDevice(mouse)) {
+    inputSnapshot.axes[0] = mouse.dx;
+    inputSnapshot.axes[1] = mouse.dy;
+    inputSnapshot.axes[2] = mouse.dz;
+    for (std::size_t i = 0; i < mouse.buttons.size(); ++i) inputSnapshot.buttons[i] = mouse.buttons[i];
   }
-  platform::MouseState mouse;
-  if (!ReadMouseDevice(mouse)) return;
-  inputSnapshot.axes[0] = mouse.dx;
-  inputSnapshot.axes[1] = mouse.dy;
-  inputSnapshot.axes[2] = mouse.dz;
-  for (std::size_t i = 0; i < mouse.buttons.size(); ++i) inputSnapshot.buttons[i] = mouse.buttons[i];
+  PadPoll pad;
+  ReadPadDevice(pad);
+  inputSnapshot.padStickX = ApplyPadDeadZone(pad.state.stickX);
+  inputSnapshot.padStickY = ApplyPadDeadZone(pad.state.stickY);
+  inputSnapshot.padDpadX = Sign(pad.state.dpadX);
+  inputSnapshot.padDpadY = Sign(pad.state.dpadY);
+  // The shoulder buttons step the item choice as wheel notches do.
+  inputSnapshot.axes[2] += pad.itemSteps * 120;
+}
+
+namespace {
+
+std::int32_t PadPointerStep(std::int32_t dpad, std::int32_t stick) {
+  if (dpad != 0) return 2 * dpad;
+  return stick * 6 / 32767;
+}
+
+}  // namespace
+
+std::int32_t PadPointerStepX() {
+  return PadPointerStep(inputSnapshot.padDpadX, inputSnapshot.padStickX);
+}
+std::int32_t PadPointerStepY() {
+  return PadPointerStep(inputSnapshot.padDpadY, inputSnapshot.padStickY);
 }
 
 std::array<std::int32_t, 12> ReadAxes() { return inputSnapshot.axes; }

@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 
+#include "core/pad.h"
 #include "core/safe_file.h"
 #include "core/taps.h"
 
@@ -26,6 +27,7 @@ struct FrameRecord {
   bool mouseRead = false;
   std::vector<Key> keys;
   bool keysRead = false;
+  PadPoll pad;
   std::int32_t fps = -1;  // -1: as the frame before
   std::uint64_t hash = 0;
   bool hasHash = false;
@@ -160,6 +162,7 @@ const FrameRecord* CurrentReplayFrame() {
 void ResetInputFeed() {
   feed = InputFeedState{};
   ResetTaps();
+  ResetPadFeed();
 }
 
 void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
@@ -326,6 +329,13 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
         if (k < platform::kKeyCount) rec.keys.push_back(static_cast<Key>(k));
       }
       rec.keysRead = true;
+    } else if (what == "pad") {
+      words >> rec.pad.state.stickX >> rec.pad.state.stickY >> rec.pad.state.dpadX >>
+          rec.pad.state.dpadY >> rec.pad.itemSteps;
+      if (!words) {
+        error = path + ":" + std::to_string(lineNumber) + ": unreadable pad entry";
+        return false;
+      }
     } else if (what == "fps") {
       words >> rec.fps;
     } else if (what == "hash") {
@@ -481,7 +491,8 @@ void ProcessWindowMessages(platform::EventSink& sink) {
   }
   RecordingSink out(sink, PhaseLetter(feed.phase));
   TapKeeper kept(out);
-  platform::Current().ProcessMessages(kept);
+  PadEvents pads(kept);
+  platform::Current().ProcessMessages(pads);
 }
 
 bool ReadMouseDevice(platform::MouseState& state) {
@@ -542,6 +553,27 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
     if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
   }
   return ok;
+}
+
+void ReadPadDevice(PadPoll& poll) {
+  if (feed.replaying) {
+    const FrameRecord* rec = CurrentReplayFrame();
+    poll = rec != nullptr ? rec->pad : PadPoll{};
+    return;
+  }
+  poll = PadPoll{};
+  if (!platform::Current().ReadPad(poll.state)) poll.state = platform::PadState{};
+  poll.itemSteps = padFeed.itemSteps;
+  padFeed.itemSteps = 0;
+  const platform::PadState& p = poll.state;
+  if (feed.recording &&
+      (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu pad %d %d %d %d %d\n",
+                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX,
+                  p.dpadY, poll.itemSteps);
+    feed.recordText += line;
+  }
 }
 
 std::int32_t FeedFps(std::int32_t measured) {

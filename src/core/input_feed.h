@@ -49,6 +49,12 @@ void ProcessWindowMessages(platform::EventSink& sink);
 void SimulateWindowActivation(platform::EventSink& sink);
 bool ReadMouseDevice(platform::MouseState& state);
 bool ReadKeyboardDevice(platform::KeyState& held);
+// The game controllers, polled with either device, and the shoulder presses since the last poll.
+struct PadPoll {
+  platform::PadState state;
+  std::int32_t itemSteps = 0;
+};
+void ReadPadDevice(PadPoll& poll);
 // The frames-per-second figure is clock-driven; a replay plays back the recorded one.
 std::int32_t FeedFps(std::int32_t measured);
 // Records the state hash of the frame, or compares it with the recording. False on a mismatch.

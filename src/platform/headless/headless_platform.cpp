@@ -31,6 +31,8 @@ void HeadlessPlatform::Reset() {
   events_.clear();
   mouse_ = MouseState{};
   heldKeys_ = KeyState{};
+  pad_ = PadState{};
+  padConnected_ = false;
   programDirectory_ = ExecutableDirectory();
   osName_ = "Linux";
   pictures_.clear();
@@ -214,6 +216,11 @@ bool HeadlessPlatform::ReadMouse(MouseState& state) {
 bool HeadlessPlatform::ReadKeyboard(KeyState& held) {
   held = heldKeys_;
   return true;
+}
+
+bool HeadlessPlatform::ReadPad(PadState& state) {
+  state = padConnected_ ? pad_ : PadState{};
+  return padConnected_;
 }
 
 // ---- sound ----

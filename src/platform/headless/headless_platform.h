@@ -136,6 +136,8 @@ class HeadlessPlatform final : public Platform {
   // What the next ReadMouse returns (once) and the keys ReadKeyboard reports until changed.
   void SetMouse(const MouseState& mouse) { mouse_ = mouse; }
   void SetHeldKeys(const KeyState& held) { heldKeys_ = held; }
+  // What ReadPad reports until changed; without a pad it reports none.
+  void SetPad(const PadState& pad) { pad_ = pad; padConnected_ = true; }
 
   // ---- Platform ----
   bool CreateMainWindow(const std::string& caption) override;
@@ -165,6 +167,7 @@ class HeadlessPlatform final : public Platform {
   void ProcessMessages(EventSink& sink) override;
   bool ReadMouse(MouseState& state) override;
   bool ReadKeyboard(KeyState& held) override;
+  bool ReadPad(PadState& state) override;
 
   bool OpenAudio(std::int32_t frequency, std::int32_t bits) override;
   std::int32_t LoadWave(const std::string& path, std::string& error) override;
@@ -215,6 +218,8 @@ class HeadlessPlatform final : public Platform {
   std::vector<std::function<void(EventSink&)>> events_;
   MouseState mouse_;
   KeyState heldKeys_{};
+  PadState pad_;
+  bool padConnected_ = false;
 };
 
 }  // namespace platform

@@ -44,6 +44,7 @@ class SdlPlatform final : public Platform {
   void ProcessMessages(EventSink& sink) override;
   bool ReadMouse(MouseState& state) override;
   bool ReadKeyboard(KeyState& held) override;
+  bool ReadPad(PadState& state) override;
 
   // Without an open device LoadWave returns -1 and leaves error empty (the game runs silent).
   bool OpenAudio(std::int32_t frequency, std::int32_t bits) override;

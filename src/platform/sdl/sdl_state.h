@@ -45,6 +45,10 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+struct ControllerDeleter {
+  void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
+};
+using ControllerPtr = std::unique_ptr<SDL_GameController, ControllerDeleter>;
 
 constexpr std::int32_t kChannelCount = 8;
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
@@ -81,6 +85,13 @@ struct SdlPlatform::State {
 
   std::array<Key, SDL_NUM_SCANCODES> keyOfScancode{};
 
+  bool padInit = false;
+  // Set by a focus loss, cleared by the return: a window that never had the focus (a driver
+  // without one) still reads its pads, as SDL delivers their events only to a focused one.
+  bool focusLost = false;
+  static constexpr std::size_t kPadSlots = 4;
+  std::array<ControllerPtr, kPadSlots> pads;
+
   bool audioInit = false;
   bool audioOpen = false;
   bool mixerInit = false;
@@ -110,6 +121,12 @@ struct SdlPlatform::State {
   bool CreateBackTexture(std::int32_t width, std::int32_t height);
   bool UploadFrame(const ConstPixelView16& frame);
   void SnapWindow();
+
+  // Game controllers (sdl_pad.cpp).
+  void InitPads();
+  void QuitPads();
+  // Hot-plug and button events; true when the event was a controller's.
+  bool HandlePadEvent(const SDL_Event& event, EventSink& sink);
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);

@@ -84,6 +84,7 @@ bool SdlPlatform::CreateMainWindow(const std::string& caption) {
   if (!s.videoInit) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     s.videoInit = true;
+    s.InitPads();
   }
   // Nearest sampling keeps the doubled pixels sharp.
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
