@@ -33,7 +33,8 @@ void FormKeyUp(Key key) {
       input.cancelHeld = false;
       input.confirmRepeatCount = 0;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -46,16 +47,24 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
   }
   const KeyAction action = ActionOfKey(settings.keys, key);
   switch (action) {
-    case kaWindowSwitch: ToggleWindowMode(); break;
-    case kaPause: input.escapeRequest = true; break;
+    case kaWindowSwitch:
+      ToggleWindowMode();
+      break;
+    case kaPause:
+      input.escapeRequest = true;
+      break;
     case kaConfirm:
       if (settings.keyboardMode) input.confirmHeld = true;
       break;
     case kaCancel:
       if (settings.keyboardMode) input.cancelHeld = true;
       break;
-    case kaKeyboardControl: settings.keyboardMode = !settings.keyboardMode; break;
-    case kaClock: settings.showTime = !settings.showTime; break;
+    case kaKeyboardControl:
+      settings.keyboardMode = !settings.keyboardMode;
+      break;
+    case kaClock:
+      settings.showTime = !settings.showTime;
+      break;
     case kaScreenshot:
       app.screenshotRequested = true;
       break;

@@ -66,7 +66,8 @@ void PollInput(std::int32_t device) {
     inputSnapshot.axes[0] = mouse.dx;
     inputSnapshot.axes[1] = mouse.dy;
     inputSnapshot.axes[2] = mouse.dz;
-    for (std::size_t i = 0; i < mouse.buttons.size(); ++i) inputSnapshot.buttons[i] = mouse.buttons[i];
+    for (std::size_t i = 0; i < mouse.buttons.size(); ++i)
+      inputSnapshot.buttons[i] = mouse.buttons[i];
   }
   PadPoll pad;
   ReadPadDevice(pad);

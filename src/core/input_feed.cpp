@@ -570,8 +570,8 @@ void ReadPadDevice(PadPoll& poll) {
       (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
     char line[128];
     std::snprintf(line, sizeof line, "%llu pad %d %d %d %d %d\n",
-                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX,
-                  p.dpadY, poll.itemSteps);
+                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX, p.dpadY,
+                  poll.itemSteps);
     feed.recordText += line;
   }
 }

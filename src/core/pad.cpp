@@ -12,20 +12,37 @@ void ResetPadFeed() { padFeed = PadFeedState{}; }
 
 void PadEvents::OnPadDown(PadButton button) {
   switch (button) {
-    case PadButton::a: target_.OnMouseDown(platform::MouseButton::left); break;
-    case PadButton::b: target_.OnMouseDown(platform::MouseButton::right); break;
-    case PadButton::start: target_.OnKeyDown(KeyOfAction(settings.keys, kaPause), 0); break;
-    case PadButton::leftShoulder: padFeed.itemSteps += 1; break;
-    case PadButton::rightShoulder: padFeed.itemSteps -= 1; break;
+    case PadButton::a:
+      target_.OnMouseDown(platform::MouseButton::left);
+      break;
+    case PadButton::b:
+      target_.OnMouseDown(platform::MouseButton::right);
+      break;
+    case PadButton::start:
+      target_.OnKeyDown(KeyOfAction(settings.keys, kaPause), 0);
+      break;
+    case PadButton::leftShoulder:
+      padFeed.itemSteps += 1;
+      break;
+    case PadButton::rightShoulder:
+      padFeed.itemSteps -= 1;
+      break;
   }
 }
 
 void PadEvents::OnPadUp(PadButton button) {
   switch (button) {
-    case PadButton::a: target_.OnMouseUp(platform::MouseButton::left); break;
-    case PadButton::b: target_.OnMouseUp(platform::MouseButton::right); break;
-    case PadButton::start: target_.OnKeyUp(KeyOfAction(settings.keys, kaPause)); break;
-    default: break;
+    case PadButton::a:
+      target_.OnMouseUp(platform::MouseButton::left);
+      break;
+    case PadButton::b:
+      target_.OnMouseUp(platform::MouseButton::right);
+      break;
+    case PadButton::start:
+      target_.OnKeyUp(KeyOfAction(settings.keys, kaPause));
+      break;
+    default:
+      break;
   }
 }
 

@@ -73,7 +73,13 @@ struct MouseState {
 };
 
 // The game-controller buttons the game uses; Back/Select and the rest are left free.
-enum class PadButton : std::uint8_t { a = 0, b = 1, leftShoulder = 2, rightShoulder = 3, start = 4 };
+enum class PadButton : std::uint8_t {
+  a = 0,
+  b = 1,
+  leftShoulder = 2,
+  rightShoulder = 3,
+  start = 4
+};
 constexpr std::size_t kPadButtonCount = 5;
 
 // What one poll of the game controllers returns, summed over every connected one: the left

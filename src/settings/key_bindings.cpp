@@ -5,27 +5,13 @@
 using platform::Key;
 
 const std::array<KeyActionInfo, kKeyActionCount> kKeyActions{{
-    {"MoveLeft", Key::left},
-    {"MoveRight", Key::right},
-    {"MoveUp", Key::up},
-    {"MoveDown", Key::down},
-    {"SpeedUp", Key::a},
-    {"SpeedUp2", Key::s},
-    {"Confirm", Key::space},
-    {"Cancel", Key::unknown},
-    {"Item1", Key::z},
-    {"Item2", Key::x},
-    {"Item3", Key::c},
-    {"Item4", Key::v},
-    {"Item5", Key::b},
-    {"Item6", Key::n},
-    {"Item7", Key::m},
-    {"Pause", Key::escape},
-    {"Screenshot", Key::p},
-    {"WindowSwitch", Key::w},
-    {"Clock", Key::t},
-    {"KeyboardControl", Key::k},
-    {"Minimize", Key::f11},
+    {"MoveLeft", Key::left},     {"MoveRight", Key::right},   {"MoveUp", Key::up},
+    {"MoveDown", Key::down},     {"SpeedUp", Key::a},         {"SpeedUp2", Key::s},
+    {"Confirm", Key::space},     {"Cancel", Key::unknown},    {"Item1", Key::z},
+    {"Item2", Key::x},           {"Item3", Key::c},           {"Item4", Key::v},
+    {"Item5", Key::b},           {"Item6", Key::n},           {"Item7", Key::m},
+    {"Pause", Key::escape},      {"Screenshot", Key::p},      {"WindowSwitch", Key::w},
+    {"Clock", Key::t},           {"KeyboardControl", Key::k}, {"Minimize", Key::f11},
     {"ReleaseCursor", Key::f12},
 }};
 
@@ -38,8 +24,8 @@ KeyBindings WithTables(const std::array<Key, kKeyActionCount>& keyOf) {
   b.keyOf = keyOf;
   b.actionOf.fill(kaNone);
   for (std::size_t a = 0; a < kKeyActionCount; ++a) {
-    if (keyOf[a] != Key::unknown) b.actionOf[static_cast<std::size_t>(keyOf[a])] =
-        static_cast<KeyAction>(a);
+    if (keyOf[a] != Key::unknown)
+      b.actionOf[static_cast<std::size_t>(keyOf[a])] = static_cast<KeyAction>(a);
   }
   return b;
 }
@@ -48,8 +34,14 @@ KeyBindings WithTables(const std::array<Key, kKeyActionCount>& keyOf) {
 
 bool IsKeypadDirection(Key key) {
   switch (key) {
-    case Key::kp1: case Key::kp2: case Key::kp3: case Key::kp4:
-    case Key::kp6: case Key::kp7: case Key::kp8: case Key::kp9:
+    case Key::kp1:
+    case Key::kp2:
+    case Key::kp3:
+    case Key::kp4:
+    case Key::kp6:
+    case Key::kp7:
+    case Key::kp8:
+    case Key::kp9:
       return true;
     default:
       return false;
@@ -86,8 +78,8 @@ KeyBindings BindKeys(const std::array<Key, kKeyActionCount>& wanted, std::string
         const std::size_t other = moved == later ? earlier : later;
         complaints += std::string("[Keys] ") + kKeyActions[moved].name + "=" +
                       KeyName(keys[moved]) + ": that key is " + kKeyActions[other].name + "'s; " +
-                      kKeyActions[moved].name + " keeps " +
-                      KeyName(kKeyActions[moved].defaultKey) + "\n";
+                      kKeyActions[moved].name + " keeps " + KeyName(kKeyActions[moved].defaultKey) +
+                      "\n";
         keys[moved] = kKeyActions[moved].defaultKey;
       }
     }

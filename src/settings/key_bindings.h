@@ -64,6 +64,4 @@ KeyBindings BindKeys(const std::array<platform::Key, kKeyActionCount>& wanted,
 inline KeyAction ActionOfKey(const KeyBindings& b, platform::Key key) {
   return b.actionOf[static_cast<std::size_t>(key)];
 }
-inline platform::Key KeyOfAction(const KeyBindings& b, KeyAction action) {
-  return b.keyOf[action];
-}
+inline platform::Key KeyOfAction(const KeyBindings& b, KeyAction action) { return b.keyOf[action]; }

@@ -169,8 +169,7 @@ void ReadSettingsFrom(const IniFile& file, const std::string& appDir) {
   s.chipFont = ReadIniString(file, kOther, "ChipFont", defaults.chipFont);
   s.showFps = ReadIniBool(file, kOther, "ShowFPS", defaults.showFps);
   s.cursorColor = ReadIniInteger(file, kOther, "CursorColor", defaults.cursorColor);
-  s.pauseOnDeactivate =
-      ReadIniBool(file, kOther, "PauseOnDeactivate", defaults.pauseOnDeactivate);
+  s.pauseOnDeactivate = ReadIniBool(file, kOther, "PauseOnDeactivate", defaults.pauseOnDeactivate);
 
   s.entryName = ReadIniString(file, kGame, "NameEntry", defaults.entryName);
   s.entryCount = ReadIniInteger(file, kGame, "Check", defaults.entryCount);

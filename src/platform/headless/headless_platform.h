@@ -137,7 +137,10 @@ class HeadlessPlatform final : public Platform {
   void SetMouse(const MouseState& mouse) { mouse_ = mouse; }
   void SetHeldKeys(const KeyState& held) { heldKeys_ = held; }
   // What ReadPad reports until changed; without a pad it reports none.
-  void SetPad(const PadState& pad) { pad_ = pad; padConnected_ = true; }
+  void SetPad(const PadState& pad) {
+    pad_ = pad;
+    padConnected_ = true;
+  }
 
   // ---- Platform ----
   bool CreateMainWindow(const std::string& caption) override;

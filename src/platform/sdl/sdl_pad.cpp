@@ -10,12 +10,23 @@ namespace {
 
 bool PadButtonOf(std::uint8_t sdlButton, PadButton& button) {
   switch (sdlButton) {
-    case SDL_CONTROLLER_BUTTON_A: button = PadButton::a; return true;
-    case SDL_CONTROLLER_BUTTON_B: button = PadButton::b; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: button = PadButton::leftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: button = PadButton::rightShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_START: button = PadButton::start; return true;
-    default: return false;  // Back/Select and the rest stay free
+    case SDL_CONTROLLER_BUTTON_A:
+      button = PadButton::a;
+      return true;
+    case SDL_CONTROLLER_BUTTON_B:
+      button = PadButton::b;
+      return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      button = PadButton::leftShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      button = PadButton::rightShoulder;
+      return true;
+    case SDL_CONTROLLER_BUTTON_START:
+      button = PadButton::start;
+      return true;
+    default:
+      return false;  // Back/Select and the rest stay free
   }
 }
 

@@ -1,4 +1,6 @@
 // Game-controller buttons through the live window-event path, and pads in recordings.
+#include "core/pad.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include "core/frame_loop.h"
 #include "core/input.h"
 #include "core/input_feed.h"
-#include "core/pad.h"
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
 #include "settings/settings.h"
@@ -97,7 +98,8 @@ TEST_F(PadTest, TheStickMovesThePointerInProportion) {
     std::int32_t dx, dy;
   };
   const Case cases[] = {
-      {{32767, -32768, 0, 0}, 6, -6}, {{3000, 0, 0, 0}, 0, 0},
+      {{32767, -32768, 0, 0}, 6, -6},
+      {{3000, 0, 0, 0}, 0, 0},
       {{32767, 0, -1, 1}, -2, 2},  // the d-pad goes first
   };
   for (const Case& c : cases) {

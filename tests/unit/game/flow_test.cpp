@@ -292,11 +292,9 @@ TEST_F(FlowTest, LosingTheFocusPausesServeAndPlay) {
     bool paused;
   };
   const Case cases[] = {
-      {scPlay, true, true},
-      {scServe, true, true},
-      {scPlay, false, false},
-      {scServe, false, false},
-      {scPause, true, false},  // the pause screen would take Esc as "resume"
+      {scPlay, true, true},    {scServe, true, true},  {scPlay, false, false},
+      {scServe, false, false}, {scPause, true, false},  // the pause screen would take Esc as
+                                                        // "resume"
       {scTitle, true, false},
   };
   for (const Case& c : cases) {

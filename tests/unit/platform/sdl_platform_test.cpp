@@ -175,8 +175,8 @@ TEST_F(SdlPlatformTest, AVirtualPadIsPluggedInPressedAndPolled) {
   sdl_.ProcessMessages(drain);
   PadState pad;
   EXPECT_FALSE(sdl_.ReadPad(pad)) << "no pad yet";
-  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER,
-                                              SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
   if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
   SDL_Joystick* joystick = SDL_JoystickOpen(index);
   ASSERT_NE(joystick, nullptr) << SDL_GetError();

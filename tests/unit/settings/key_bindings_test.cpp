@@ -141,7 +141,6 @@ TEST_F(RemappedKeys, TheKeyboardDeviceFollowsTheBindings) {
 
 }  // namespace
 
-
 namespace {
 
 TEST(KeyBindings, ARecordingCarriesItsBindings) {

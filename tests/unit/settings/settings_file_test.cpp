@@ -46,10 +46,11 @@ class SettingsFileTest : public ::testing::Test {
 std::string DefaultKeys(const char* newline) {
   std::string text;
   for (const char* line :
-       {"MoveLeft=Left", "MoveRight=Right", "MoveUp=Up", "MoveDown=Down", "SpeedUp=A",
-        "SpeedUp2=S", "Confirm=Space", "Cancel=", "Item1=Z", "Item2=X", "Item3=C", "Item4=V",
-        "Item5=B", "Item6=N", "Item7=M", "Pause=Escape", "Screenshot=P", "WindowSwitch=W",
-        "Clock=T", "KeyboardControl=K", "Minimize=F11", "ReleaseCursor=F12"}) {
+       {"MoveLeft=Left", "MoveRight=Right",  "MoveUp=Up",      "MoveDown=Down", "SpeedUp=A",
+        "SpeedUp2=S",    "Confirm=Space",    "Cancel=",        "Item1=Z",       "Item2=X",
+        "Item3=C",       "Item4=V",          "Item5=B",        "Item6=N",       "Item7=M",
+        "Pause=Escape",  "Screenshot=P",     "WindowSwitch=W", "Clock=T",       "KeyboardControl=K",
+        "Minimize=F11",  "ReleaseCursor=F12"}) {
     text += line;
     text += newline;
   }
@@ -169,8 +170,8 @@ TEST_F(SettingsFileTest, ReadRulesTurnFileValuesIntoSettings) {
        [] { return std::int32_t{settings.keys.keyOf[kaItem1] == platform::Key::z}; }, 1},
       {"[Keys]\nItem2=Z\n",
        [] { return std::int32_t{settings.keys.keyOf[kaItem2] == platform::Key::x}; }, 1},
-      {"[Other]\nPauseOnDeactivate=no\n",
-       [] { return std::int32_t{settings.pauseOnDeactivate}; }, 1},
+      {"[Other]\nPauseOnDeactivate=no\n", [] { return std::int32_t{settings.pauseOnDeactivate}; },
+       1},
   };
   for (const Case& c : cases) {
     ResetSettings();
