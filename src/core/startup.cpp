@@ -83,6 +83,10 @@ void DDDD1Init(const StartupOptions& options) {
     return;
   }
   ApplyMusicVolume();
+  // The desktop icon's picture, before the window shows; without the file the window has none.
+  if (platform::Picture32 icon; p.DecodePicture(app.appDir + "data/icon.png", icon)) {
+    p.SetWindowIcon(icon);
+  }
   input.cursorReleased = false;
   ApplyDisplayMode();
   ProcessMessages();

@@ -145,6 +145,8 @@ class Platform {
   virtual bool IsWindowMinimized() const = 0;
   // Window edge snapping while the user moves the window.
   virtual void SetScreenSnap(bool enabled, std::int32_t distance) = 0;
+  // The picture the window system shows for the window (title bar, task switcher).
+  virtual void SetWindowIcon(const Picture32& icon) = 0;
 
   // The back buffer: cleared to black, given the frame, then shown by Flip.
   virtual void ClearBackBuffer() = 0;

@@ -16,7 +16,7 @@ wait_for_game_end 100 || { echo "Q did not act as Esc" >&2; exit 1; }
 wait "$GAME_PID" || true
 GAME_PID=""
 for line in Pause=Q Item1=Z MoveLeft=Left Confirm=Space; do
-  grep -qx "$line" "$WORK/game/block.ini" || { echo "block.ini lacks $line" >&2; exit 1; }
+  tr -d "\r" <"$WORK/game/block.ini" | grep -qx "$line" || { echo "block.ini lacks $line" >&2; exit 1; }
 done
 grep -q 'Item1=Nonsense: no such key' "$WORK/stderr.txt" || { echo "no word about the bad name" >&2; exit 1; }
 echo ok

@@ -65,6 +65,8 @@ struct HeadlessRecord {
   bool minimized = false;
   bool snapEnabled = false;
   std::int32_t snapDistance = 0;
+  std::int32_t iconWidth = 0;  // of the window icon last set; 0: none
+  std::int32_t iconHeight = 0;
 
   // cursor
   bool cursorVisible = true;
@@ -156,6 +158,10 @@ class HeadlessPlatform final : public Platform {
   void MinimizeWindow() override { record.minimized = true; }
   bool IsWindowMinimized() const override { return record.minimized; }
   void SetScreenSnap(bool enabled, std::int32_t distance) override;
+  void SetWindowIcon(const Picture32& icon) override {
+    record.iconWidth = icon.width;
+    record.iconHeight = icon.height;
+  }
 
   void ClearBackBuffer() override;
   void PutFrame(const ConstPixelView16& frame, const Rect& src, std::int32_t x,

@@ -30,6 +30,7 @@ class SdlPlatform final : public Platform {
   void MinimizeWindow() override;
   bool IsWindowMinimized() const override;
   void SetScreenSnap(bool enabled, std::int32_t distance) override;
+  void SetWindowIcon(const Picture32& icon) override;
 
   void ClearBackBuffer() override;
   void PutFrame(const ConstPixelView16& frame, const Rect& src, std::int32_t x,
