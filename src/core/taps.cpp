@@ -27,6 +27,12 @@ void See(Flags& unseen, Flags& heldBack, Flags& due, Flags& held) {
 
 void TapKeeper::OnKeyDown(platform::Key key, std::uint8_t modifiers) {
   const std::size_t i = Index(key);
+  // Auto-repeat of a held key: its release must not wait for a frame.
+  if (taps.keyDown[i]) {
+    target_.OnKeyDown(key, modifiers);
+    return;
+  }
+  taps.keyDown[i] = true;
   // A second press before the first tap's release went out: that release goes first.
   if (taps.keyHeldBack[i] || taps.keyDue[i]) {
     taps.keyHeldBack[i] = taps.keyDue[i] = false;
@@ -38,6 +44,7 @@ void TapKeeper::OnKeyDown(platform::Key key, std::uint8_t modifiers) {
 
 void TapKeeper::OnKeyUp(platform::Key key) {
   const std::size_t i = Index(key);
+  taps.keyDown[i] = false;
   if (taps.keyUnseen[i]) {
     taps.keyHeldBack[i] = true;
     return;

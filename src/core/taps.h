@@ -12,6 +12,7 @@ struct TapState {
   std::array<bool, 4> buttonUnseen{};  // pressed since the last poll
   std::array<bool, 4> buttonHeldBack{};
   std::array<bool, 4> buttonDue{};  // held back and seen: released in this frame's wait
+  platform::KeyState keyDown{};  // between a press and its release: a repeat is no new press
   platform::KeyState keyUnseen{};
   platform::KeyState keyHeldBack{};
   platform::KeyState keyDue{};

@@ -105,6 +105,18 @@ TEST_F(TapTest, SpaceTappedInKeyboardControl) {
   EXPECT_FALSE(input.confirmHeld);
 }
 
+TEST_F(TapTest, AutoRepeatOfAHeldKeyIsNoNewPress) {
+  settings.keyboardMode = true;
+  AppIdle();
+  headless.QueueEvent([](EventSink& s) { s.OnKeyDown(Key::space, 0); });
+  AppIdle();
+  AppIdle();  // seen
+  headless.QueueEvent([](EventSink& s) { s.OnKeyDown(Key::space, 0); });  // a repeat
+  headless.QueueEvent([](EventSink& s) { s.OnKeyUp(Key::space); });
+  AppIdle();
+  EXPECT_FALSE(input.confirmHeld) << "the release of a held key goes through at once";
+}
+
 TEST_F(TapTest, ARecordedTapReplaysTheSame) {
   const std::string recording = TempPath("tap.rec");
   std::string error;
