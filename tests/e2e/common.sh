@@ -5,6 +5,7 @@ GAME_DIR=${1:?game directory}
 WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
+OTHER_PID=""
 
 # The game is waited for: until it has ended it holds the single-instance lock, and the next
 # test's game would take itself for a second copy and end at once.
@@ -23,6 +24,7 @@ stop_process() {
 
 cleanup() {
   [ -n "$GAME_PID" ] && stop_process "$GAME_PID"
+  [ -n "$OTHER_PID" ] && stop_process "$OTHER_PID"
   [ -n "$XVFB_PID" ] && stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
@@ -111,4 +113,39 @@ game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
 wait_for_game_end() {
   for _ in $(seq 1 "$1"); do game_running || return 0; sleep 0.1; done
   return 1
+}
+
+# Another X client to take the focus away from the game (xmessage); sets OTHER_ID to its window.
+start_other_client() {
+  xmessage -geometry +0+0 "another program" &
+  OTHER_PID=$!
+  OTHER_ID=""
+  for _ in $(seq 1 100); do
+    OTHER_ID=$(xdotool search --class xmessage 2>/dev/null | head -n 1 || true)
+    [ -n "$OTHER_ID" ] && return 0
+    sleep 0.1
+  done
+  echo "xmessage did not appear" >&2
+  exit 1
+}
+
+# Waits until the game runs its frames and has handled every event sent before: a screenshot
+# (key P, pressed again each second: a key before the window's first activation is ignored) is
+# written only by a running frame.
+wait_for_frames() {
+  local id=$1 tries
+  rm -f "$WORK"/game/snap*.bmp
+  for tries in $(seq 1 90); do
+    xdotool key --window "$id" p
+    for _ in $(seq 1 10); do
+      if compgen -G "$WORK/game/snap*.bmp" >/dev/null; then
+        sleep 0.2  # the file is complete
+        rm -f "$WORK"/game/snap*.bmp
+        return 0
+      fi
+      sleep 0.1
+    done
+  done
+  echo "the game runs no frames" >&2
+  exit 1
 }

@@ -6,16 +6,7 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-xmessage -geometry +0+0 "another program" &
-XMESSAGE_PID=$!
-trap 'stop_process "$XMESSAGE_PID"; cleanup' EXIT
-other=""
-for _ in $(seq 1 100); do
-  other=$(xdotool search --class xmessage 2>/dev/null | head -n 1 || true)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || { echo "xmessage did not appear" >&2; exit 1; }
+start_other_client
 
 run_case() {
   local mode=$1 f12=$2 id
@@ -23,14 +14,15 @@ run_case() {
   "$WORK/game/pelmarix" $mode &
   GAME_PID=$!
   id=$(wait_for_window)
+  wait_for_frames "$id"
   move_pointer_by 400 300  # the game pointer to the bottom-right corner (319, 239)
   [ "$f12" = yes ] && { xdotool key --window "$id" F12; sleep 0.3; }
-  xdotool windowfocus --sync "$other"
+  xdotool windowfocus --sync "$OTHER_ID"
   sleep 0.5
   xdotool mousemove 0 0  # the system cursor parked in the screen's top-left corner
   sleep 0.3
   xdotool windowfocus --sync "$id"
-  sleep 0.5
+  wait_for_frames "$id"  # the game has seen the focus come back
   [ "$f12" = yes ] && { xdotool key --window "$id" F12; sleep 0.3; }
   move_pointer_by -106 -60  # to (213, 179), inside "}Quit Game" (112..215, 176..183)
   game_running || { echo "$mode F12=$f12: the game ended early" >&2; exit 1; }

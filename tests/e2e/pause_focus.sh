@@ -4,25 +4,18 @@
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
-xmessage -geometry +0+0 "another program" &
-XMESSAGE_PID=$!
-trap 'stop_process "$XMESSAGE_PID"; cleanup' EXIT
-other=""
-for _ in $(seq 1 100); do
-  other=$(xdotool search --class xmessage 2>/dev/null | head -n 1 || true)
-  [ -n "$other" ] && break
-  sleep 0.1
-done
-[ -n "$other" ] || { echo "xmessage did not appear" >&2; exit 1; }
+start_other_client
 
 # Prints the scene the game ended in.
 scene_after_focus_loss() {
   rm -f "$WORK/state.txt"
   "$WORK/game/pelmarix" --window --play 2424v06 --frames 900 --dump-state "$WORK/state.txt" &
   GAME_PID=$!
-  wait_for_window >/dev/null
+  local id
+  id=$(wait_for_window)
+  wait_for_frames "$id"
   sleep 5  # the stage intro, then the ball waits on the paddle
-  xdotool windowfocus --sync "$other"
+  xdotool windowfocus --sync "$OTHER_ID"
   wait_for_game_end 600 || { echo "the game did not end after its frames" >&2; exit 1; }
   wait "$GAME_PID" || true
   GAME_PID=""

@@ -6,6 +6,7 @@ start_x
 "$WORK/game/pelmarix" --window &
 GAME_PID=$!
 id=$(wait_for_window)
+wait_for_frames "$id"
 xdotool key --window "$id" p
 for _ in $(seq 1 50); do [ -f "$WORK/game/snap0.bmp" ] && break; sleep 0.1; done
 xdotool key --window "$id" p

@@ -8,23 +8,30 @@ start_x
 "$WORK/game/pelmarix" --window --dump-state "$WORK/state.txt" &
 GAME_PID=$!
 id=$(wait_for_window)
+wait_for_frames "$id"
 
+# After each tap the game is given the frames to act on it.
 pointer_to 120 114  # "}Normal Game" (112..215, 112..119)
 xdotool click 1
-sleep 1.5
+wait_for_frames "$id"
 pointer_to 40 58    # the first theme (16..303, 56..63)
 xdotool click 1
-sleep 4             # the stage intro, then the ball waits on the paddle
+wait_for_frames "$id"
+sleep 3             # the stage intro (60 frames), then the ball waits on the paddle
 xdotool click 1     # launches it
-sleep 1.5
-xdotool key --window "$id" Escape
+wait_for_frames "$id"
+sleep 2             # a tap lost in a slow intro is made good; in play it spends an item
+xdotool click 1
+wait_for_frames "$id"
 sleep 1
+xdotool key --window "$id" Escape
+wait_for_frames "$id"
 pointer_to 84 114   # "}EndGame" (80..143, 112..119)
 xdotool click 1
-sleep 1.5
+wait_for_frames "$id"
 pointer_to 20 226   # "}Back" of the theme select (16..55, 224..231)
 xdotool click 1
-sleep 1.5
+wait_for_frames "$id"
 game_running || { echo "the game ended early: the taps were lost and Esc reached the title" >&2; exit 1; }
 pointer_to 120 178  # "}Quit Game"
 xdotool click 1

@@ -9,24 +9,9 @@ GAME_PID=$!
 id=$(wait_for_window)
 xdotool mousemove --window "$id" 320 240
 
-# Relative motion in steps of 3 counts, below the X server's acceleration threshold, so that one
-# count stays one logical pixel of the game's pointer.
-move_by() {
-  local dx=$1 dy=$2 sx sy
-  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
-    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
-    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    dx=$(( dx - sx )); dy=$(( dy - sy ))
-    sleep 0.01
-  done
-  sleep 0.3
-}
-
 running() { kill -0 "$GAME_PID" 2>/dev/null; }
 
-# The button is held for a few frames: the game reads it once per frame, so a press and release
-# inside one frame would never reach a menu.
+# The button is held for a few frames, as a mouse clicks (quick taps are tap.sh's).
 click() {
   xdotool mousedown 1
   sleep 0.2
@@ -34,13 +19,13 @@ click() {
 }
 
 # Far up and left: the pointer stops at the screen's corner (0, 0), wherever it started.
-move_by -420 -300
+move_pointer_by -420 -300
 click
 sleep 0.5
 running || { echo "a click off the items ended the game" >&2; exit 1; }
 
 # "}Quit Game" covers x 112..215, y 176..183.
-move_by 150 180
+move_pointer_by 150 180
 running || { echo "the game ended before the click" >&2; exit 1; }
 click
 for _ in $(seq 1 100); do running || break; sleep 0.1; done

@@ -16,6 +16,9 @@ bool SdlPlatform::State::HasFocus() const {
 void SdlPlatform::State::ApplyConfinement() {
   if (!window) return;
   const bool on = confineWanted && HasFocus();
+  // Motion that built up while the game did not hold the cursor (the cursor crossing the
+  // window, or warped, while the focus was elsewhere) is not the player's: it is dropped.
+  if (on && SDL_GetRelativeMouseMode() == SDL_FALSE) SDL_GetRelativeMouseState(nullptr, nullptr);
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowGrab(window.get(), on ? SDL_TRUE : SDL_FALSE);
 }

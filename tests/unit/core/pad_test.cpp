@@ -7,50 +7,21 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/frame_loop.h"
-#include "core/input.h"
-#include "core/input_feed.h"
-#include "platform/headless/headless_platform.h"
-#include "render/surface.h"
-#include "settings/settings.h"
-#include "ui/widgets.h"
+#include "unit/core/frame_fixture.h"
 
 namespace {
 
 using platform::EventSink;
 using platform::PadButton;
 
-class PadTest : public testing::Test {
+class PadTest : public LiveFrameTest {
  protected:
-  void SetUp() override {
-    headless.Reset();
-    platform::SetCurrent(&headless);
-    ResetAppState();
-    ResetInput();
-    ResetInputFeed();
-    ResetFrameLoop();
-    ResetDisplay();
-    ResetWidgets();
-    settings = Settings{};
-    frameSurface.Create(640, 480);
-    app.sceneId = scNone8;
-    app.awaitingFirstActivation = false;
-    app.displayReady = true;
-  }
-  void TearDown() override {
-    settings = Settings{};
-    ResetInputFeed();
-    platform::SetCurrent(nullptr);
-  }
   void Press(PadButton b) {
     headless.QueueEvent([b](EventSink& s) { s.OnPadDown(b); });
   }
   void Release(PadButton b) {
     headless.QueueEvent([b](EventSink& s) { s.OnPadUp(b); });
   }
-  platform::HeadlessPlatform headless;
 };
 
 TEST_F(PadTest, ButtonsStandForTheMouseButtonsAndThePauseKey) {
@@ -132,13 +103,8 @@ TEST_F(PadTest, WhatAPadDoesReplaysExactly) {
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(text.find("3 pad 27000 0 1 0 -1\n"), std::string::npos) << text;
 
-  ResetAppState();
-  ResetInput();
-  ResetInputFeed();
+  StartAfresh();
   headless.SetPad({});
-  app.sceneId = scNone8;
-  app.awaitingFirstActivation = false;
-  app.displayReady = true;
   ReplayHeader header;
   ASSERT_TRUE(LoadReplay(recording, header, error)) << error;
   std::vector<std::int32_t> replayed;

@@ -5,14 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/frame_loop.h"
-#include "core/input.h"
-#include "core/input_feed.h"
-#include "platform/headless/headless_platform.h"
-#include "render/surface.h"
-#include "settings/settings.h"
+#include "unit/core/frame_fixture.h"
+
 
 namespace {
 
@@ -24,33 +18,13 @@ std::string TempPath(const std::string& name) {
   return testing::TempDir() + "pelmarix_" + std::to_string(::getpid()) + "_" + name;
 }
 
-class TapTest : public testing::Test {
+class TapTest : public LiveFrameTest {
  protected:
-  void SetUp() override {
-    headless.Reset();
-    platform::SetCurrent(&headless);
-    ResetAppState();
-    ResetInput();
-    ResetInputFeed();
-    ResetFrameLoop();
-    ResetDisplay();
-    settings = Settings{};
-    frameSurface.Create(640, 480);
-    app.sceneId = scNone8;
-    app.awaitingFirstActivation = false;
-    app.displayReady = true;
-  }
-  void TearDown() override {
-    settings = Settings{};
-    ResetInputFeed();
-    platform::SetCurrent(nullptr);
-  }
   // Both events reach the window before the next frame polls.
   void QueueClick(MouseButton b) {
     headless.QueueEvent([b](EventSink& s) { s.OnMouseDown(b); });
     headless.QueueEvent([b](EventSink& s) { s.OnMouseUp(b); });
   }
-  platform::HeadlessPlatform headless;
 };
 
 TEST_F(TapTest, ATapIsHeldForOneFrameThenReleased) {
@@ -134,12 +108,7 @@ TEST_F(TapTest, ARecordedTapReplaysTheSame) {
   EXPECT_NE(text.find("3 mouse 0 0 0 1000\n"), std::string::npos) << text;
   EXPECT_NE(text.find("3 w 3 0 0 0\n"), std::string::npos) << text;  // its release
 
-  ResetAppState();
-  ResetInput();
-  ResetInputFeed();
-  app.sceneId = scNone8;
-  app.awaitingFirstActivation = false;
-  app.displayReady = true;
+  StartAfresh();
   ReplayHeader header;
   ASSERT_TRUE(LoadReplay(recording, header, error)) << error;
   std::vector<bool> replayed;
