@@ -88,14 +88,17 @@ export SDL_VIDEODRIVER=x11
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 # Relative motion in steps of at most 3 counts, below the X server's acceleration threshold, so
-# that one count stays one logical pixel of the game's pointer.
+# that one count stays one logical pixel of the game's pointer. Steps alternate between 3 and 2
+# counts: SDL takes a raw motion event with the same time stamp and the same counts as the one
+# before for a copy and drops it, and a loaded X server stamps quick successive steps alike.
 move_pointer_by() {
-  local dx=$1 dy=$2 sx sy
+  local dx=$1 dy=$2 sx sy step=3
   while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
-    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
-    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
+    sx=$(( dx > step ? step : (dx < -step ? -step : dx) ))
+    sy=$(( dy > step ? step : (dy < -step ? -step : dy) ))
     xdotool mousemove_relative -- "$sx" "$sy"
     dx=$(( dx - sx )); dy=$(( dy - sy ))
+    step=$(( 5 - step ))
     sleep 0.01
   done
   sleep 0.3
