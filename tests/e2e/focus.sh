@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # After the focus goes to another program and comes back, with the system cursor parked at a
-# screen edge, the game still reads every count of motion: about 150 counts move the pointer
+# screen edge, the game still reads every count of motion: about 190 counts move the pointer
 # from the bottom-right corner onto "}Quit Game" and a held click ends the game. In window mode
 # and full screen, and in window mode with the cursor freed by F12 before and caught by F12 after.
 . "$(dirname "$0")/common.sh"
@@ -24,7 +24,7 @@ run_case() {
   xdotool windowfocus --sync "$id"
   wait_for_frames "$id"  # the game has seen the focus come back
   [ "$f12" = yes ] && { xdotool key --window "$id" F12; sleep 0.3; }
-  move_pointer_by -106 -60  # to (213, 179), inside "}Quit Game" (112..215, 176..183)
+  move_pointer_by -130 -59  # to (189, 180), inside "}Quit Game" (112..215, 176..183)
   game_running || { echo "$mode F12=$f12: the game ended early" >&2; exit 1; }
   xdotool mousedown 1
   sleep 0.2

@@ -10,11 +10,12 @@ GAME_PID=$!
 id=$(wait_for_window)
 wait_for_frames "$id"
 
-# After each tap the game is given the frames to act on it.
-pointer_to 120 114  # "}Normal Game" (112..215, 112..119)
+# Each point is inside its item by a few pixels every way. After each tap the game is given the
+# frames to act on it.
+pointer_to 140 116  # "}Normal Game" (112..215, 112..119)
 xdotool click 1
 wait_for_frames "$id"
-pointer_to 40 58    # the first theme (16..303, 56..63)
+pointer_to 60 60    # the first theme (16..303, 56..63)
 xdotool click 1
 wait_for_frames "$id"
 sleep 3             # the stage intro (60 frames), then the ball waits on the paddle
@@ -26,14 +27,14 @@ wait_for_frames "$id"
 sleep 1
 xdotool key --window "$id" Escape
 wait_for_frames "$id"
-pointer_to 84 114   # "}EndGame" (80..143, 112..119)
+pointer_to 100 116  # "}EndGame" (80..143, 112..119)
 xdotool click 1
 wait_for_frames "$id"
-pointer_to 20 226   # "}Back" of the theme select (16..55, 224..231)
+pointer_to 30 228   # "}Back" of the theme select (16..55, 224..231)
 xdotool click 1
 wait_for_frames "$id"
 game_running || { echo "the game ended early: the taps were lost and Esc reached the title" >&2; exit 1; }
-pointer_to 120 178  # "}Quit Game"
+pointer_to 140 180  # "}Quit Game"
 xdotool click 1
 wait_for_game_end 100 || { echo "a tap on Quit Game did not end the game" >&2; exit 1; }
 wait "$GAME_PID" || { echo "the game failed" >&2; exit 1; }
