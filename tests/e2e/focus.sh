@@ -16,14 +16,14 @@ run_case() {
   id=$(wait_for_window)
   wait_for_frames "$id"
   move_pointer_by 400 300  # the game pointer to the bottom-right corner (319, 239)
-  [ "$f12" = yes ] && { xdotool key --window "$id" F12; sleep 0.3; }
+  [ "$f12" = yes ] && { xdotool key --window "$id" F12; wait_for_frames "$id"; }
   xdotool windowfocus --sync "$OTHER_ID"
   sleep 0.5
   xdotool mousemove 0 0  # the system cursor parked in the screen's top-left corner
   sleep 0.3
   xdotool windowfocus --sync "$id"
   wait_for_frames "$id"  # the game has seen the focus come back
-  [ "$f12" = yes ] && { xdotool key --window "$id" F12; sleep 0.3; }
+  [ "$f12" = yes ] && { xdotool key --window "$id" F12; wait_for_frames "$id"; }
   move_pointer_by -130 -59  # to (189, 180), inside "}Quit Game" (112..215, 176..183)
   game_running || { echo "$mode F12=$f12: the game ended early" >&2; exit 1; }
   xdotool mousedown 1
