@@ -16,6 +16,7 @@ end_game() {
 "$WORK/game/pelmarix" --window &
 GAME_PID=$!
 id=$(wait_for_window)
+wait_for_frames "$id"  # start-up, which sets the icon, is over
 [ "$(xdotool getwindowname "$id")" = "ぱるまり" ] || { echo "wrong title" >&2; exit 1; }
 if xprop -id "$id" _NET_WM_ICON | grep -q '='; then echo "an icon without icon.png" >&2; exit 1; fi
 xdotool windowmove --sync "$id" 120 60
@@ -40,11 +41,13 @@ PY
 "$WORK/game/pelmarix" &
 GAME_PID=$!
 id=$(wait_for_window)
+wait_for_frames "$id"
 xprop -id "$id" _NET_WM_ICON | tee "$WORK/icon.txt" | grep -q "64 x 64" || { echo "no 64 x 64 window icon" >&2; exit 1; }
 end_game "$id"
 "$WORK/game/pelmarix" --window &
 GAME_PID=$!
 id=$(wait_for_window)
+wait_for_frames "$id"
 geometry=$(xdotool getwindowgeometry "$id")
 echo "$geometry" | grep -q 'Position: 120,60' || { echo "not back at 120,60: $geometry" >&2; exit 1; }
 end_game "$id"
