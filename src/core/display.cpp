@@ -153,14 +153,25 @@ void ToggleWindowMode() {
 }
 
 void FormActivate() {
-  if (!app.awaitingFirstActivation) return;
+  if (app.awaitingFirstActivation) {
+    ConfineCursor();
+    app.awaitingFirstActivation = false;
+    return;
+  }
+  // Motion counts are read only while the cursor is held (relative mouse mode), so a return of
+  // the focus catches the cursor again that the focus loss had freed.
+  if (!input.releasedByFocusLoss) return;
+  input.releasedByFocusLoss = false;
+  if (!input.cursorReleased) return;
+  input.cursorReleased = false;
+  platform::Current().ShowSystemCursor(false);
   ConfineCursor();
-  app.awaitingFirstActivation = false;
 }
 
 void AppDeactivate() {
   if (input.cursorReleased) return;
   input.cursorReleased = true;
+  input.releasedByFocusLoss = true;
   platform::Current().ShowSystemCursor(true);
   ConfineCursor();
 }

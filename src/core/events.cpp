@@ -25,9 +25,18 @@ void FormMouseUp(MouseButton button) {
 }
 
 void FormKeyUp(Key key) {
-  if (key == Key::space && settings.keyboardMode) {
-    input.confirmHeld = false;
-    input.confirmRepeatCount = 0;
+  if (!settings.keyboardMode) return;
+  switch (ActionOfKey(settings.keys, key)) {
+    case kaConfirm:
+      input.confirmHeld = false;
+      input.confirmRepeatCount = 0;
+      break;
+    case kaCancel:
+      input.cancelHeld = false;
+      input.confirmRepeatCount = 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -40,34 +49,48 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
     return;
   }
   auto& p = platform::Current();
-  switch (key) {
-    case Key::enter:
-    case Key::kpEnter:  // both Enter keys are the same key to the window
-      if (modifiers == platform::modAlt) ToggleWindowMode();
+  // Both Enter keys are the same key to the window; Alt+Enter switches whatever the bindings.
+  if ((key == Key::enter || key == Key::kpEnter) && modifiers == platform::modAlt) {
+    ToggleWindowMode();
+  }
+  const KeyAction action = ActionOfKey(settings.keys, key);
+  switch (action) {
+    case kaWindowSwitch:
+      ToggleWindowMode();
       break;
-    case Key::w: ToggleWindowMode(); break;
-    case Key::escape: input.escapeRequest = true; break;
-    case Key::space:
+    case kaPause:
+      input.escapeRequest = true;
+      break;
+    case kaConfirm:
       if (settings.keyboardMode) input.confirmHeld = true;
       break;
-    case Key::k: settings.keyboardMode = !settings.keyboardMode; break;
-    case Key::t: settings.showTime = !settings.showTime; break;
-    case Key::p:
+    case kaCancel:
+      if (settings.keyboardMode) input.cancelHeld = true;
+      break;
+    case kaKeyboardControl:
+      settings.keyboardMode = !settings.keyboardMode;
+      break;
+    case kaClock:
+      settings.showTime = !settings.showTime;
+      break;
+    case kaScreenshot:
       app.screenshotRequested = true;
       break;
-    case Key::f11:
+    case kaMinimize:
       if (settings.windowMode && !p.IsWindowMinimized()) {
         if (app.sceneId == scPlay) input.escapeRequest = true;  // the game pauses
         if (!input.cursorReleased) {
           input.cursorReleased = true;
+          input.releasedByFocusLoss = true;  // held again when the window is restored
           p.ShowSystemCursor(true);
           ConfineCursor();
         }
         p.MinimizeWindow();
       }
       break;
-    case Key::f12:
+    case kaReleaseCursor:
       if (settings.windowMode) {
+        input.releasedByFocusLoss = false;
         input.cursorReleased = !input.cursorReleased;
         p.ShowSystemCursor(input.cursorReleased);
         ConfineCursor();
@@ -77,9 +100,8 @@ void FormKeyDown(Key key, std::uint8_t modifiers) {
   }
   if (app.sceneId == scEditor && sceneKeyHandler != nullptr) sceneKeyHandler(key, modifiers);
   if (app.sceneId != scPlay && app.sceneId != scServe) return;
-  constexpr Key kItemKeys[] = {Key::z, Key::x, Key::c, Key::v, Key::b, Key::n, Key::m};
-  for (std::int32_t slot = 0; slot < 7; ++slot) {
-    if (key == kItemKeys[slot] && itemSlotKeyHandler != nullptr) itemSlotKeyHandler(slot);
+  if (action >= kaItem1 && action <= kaItem7 && itemSlotKeyHandler != nullptr) {
+    itemSlotKeyHandler(action - kaItem1);
   }
 }
 
@@ -88,7 +110,13 @@ void MainWindowEvents::OnKeyUp(Key key) { FormKeyUp(key); }
 void MainWindowEvents::OnMouseDown(MouseButton button) { FormMouseDown(button); }
 void MainWindowEvents::OnMouseUp(MouseButton button) { FormMouseUp(button); }
 void MainWindowEvents::OnActivate() { FormActivate(); }
-void MainWindowEvents::OnDeactivate() { AppDeactivate(); }
+void MainWindowEvents::OnDeactivate() {
+  // The same request as the Esc key: the serve and play scenes enter the pause at their end.
+  if (settings.pauseOnDeactivate && (app.sceneId == scServe || app.sceneId == scPlay)) {
+    input.escapeRequest = true;
+  }
+  AppDeactivate();
+}
 void MainWindowEvents::OnQuit() { RequestTermination(); }
 void MainWindowEvents::OnText(std::string_view utf8) {
   if (input.textEntry && sceneTextHandler != nullptr) sceneTextHandler(utf8);

@@ -1,6 +1,8 @@
 #include "core/input.h"
 
 #include "core/input_feed.h"
+#include "core/pad.h"
+#include "settings/settings.h"
 
 InputSnapshot inputSnapshot;
 InputLatches input;
@@ -16,7 +18,9 @@ using platform::Key;
 
 constexpr std::int32_t kKeyAxis = 32767;
 
-bool Held(const platform::KeyState& held, Key key) { return held[static_cast<std::size_t>(key)]; }
+bool Held(const platform::KeyState& held, Key key) {
+  return key != Key::unknown && held[static_cast<std::size_t>(key)];
+}
 
 bool AnyHeld(const platform::KeyState& held, std::initializer_list<Key> keys) {
   for (Key k : keys) {
@@ -30,18 +34,22 @@ std::int32_t Sign(std::int32_t v) { return (v > 0) - (v < 0); }
 }  // namespace
 
 void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapshot) {
-  const bool left = AnyHeld(held, {Key::left, Key::kp4, Key::kp7, Key::kp1});
-  const bool right = AnyHeld(held, {Key::right, Key::kp6, Key::kp9, Key::kp3});
-  const bool up = AnyHeld(held, {Key::up, Key::kp8, Key::kp7, Key::kp9});
-  const bool down = AnyHeld(held, {Key::down, Key::kp2, Key::kp1, Key::kp3});
+  const KeyBindings& keys = settings.keys;
+  const auto bound = [&](KeyAction a) { return Held(held, KeyOfAction(keys, a)); };
+  // The keypad's direction keys move whatever the bindings say; 7, 9, 1 and 3 diagonally.
+  const bool left = bound(kaMoveLeft) || AnyHeld(held, {Key::kp4, Key::kp7, Key::kp1});
+  const bool right = bound(kaMoveRight) || AnyHeld(held, {Key::kp6, Key::kp9, Key::kp3});
+  const bool up = bound(kaMoveUp) || AnyHeld(held, {Key::kp8, Key::kp7, Key::kp9});
+  const bool down = bound(kaMoveDown) || AnyHeld(held, {Key::kp2, Key::kp1, Key::kp3});
   // Opposite keys held together cancel out.
   snapshot.axes[0] = left == right ? 0 : (left ? -kKeyAxis : kKeyAxis);
   snapshot.axes[1] = up == down ? 0 : (up ? -kKeyAxis : kKeyAxis);
+  // Buttons 0 to 2 and 5 to 15 are read by nobody; they keep their fixed keys.
   snapshot.buttons[0] = AnyHeld(held, {Key::z, Key::space});
   snapshot.buttons[1] = AnyHeld(held, {Key::x, Key::escape});
   snapshot.buttons[2] = Held(held, Key::c);
-  snapshot.buttons[3] = Held(held, Key::a);
-  snapshot.buttons[4] = Held(held, Key::s);
+  snapshot.buttons[3] = bound(kaSpeedUp);
+  snapshot.buttons[4] = bound(kaSpeedUp2);
   snapshot.buttons[5] = Held(held, Key::d);
   constexpr Key kDigits[] = {Key::digit1, Key::digit2, Key::digit3, Key::digit4, Key::digit5,
                              Key::digit6, Key::digit7, Key::digit8, Key::digit9, Key::digit0};
@@ -54,14 +62,37 @@ void PollInput(std::int32_t device) {
     platform::KeyState held{};
     // A keyboard that could not be read is acquired again and read once more.
     if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held)) FillKeyboardSnapshot(held, inputSnapshot);
-    return;
+  } else if (platform::MouseState mouse; ReadMouseDevice(mouse)) {
+    inputSnapshot.axes[0] = mouse.dx;
+    inputSnapshot.axes[1] = mouse.dy;
+    inputSnapshot.axes[2] = mouse.dz;
+    for (std::size_t i = 0; i < mouse.buttons.size(); ++i)
+      inputSnapshot.buttons[i] = mouse.buttons[i];
   }
-  platform::MouseState mouse;
-  if (!ReadMouseDevice(mouse)) return;
-  inputSnapshot.axes[0] = mouse.dx;
-  inputSnapshot.axes[1] = mouse.dy;
-  inputSnapshot.axes[2] = mouse.dz;
-  for (std::size_t i = 0; i < mouse.buttons.size(); ++i) inputSnapshot.buttons[i] = mouse.buttons[i];
+  PadPoll pad;
+  ReadPadDevice(pad);
+  inputSnapshot.padStickX = ApplyPadDeadZone(pad.state.stickX);
+  inputSnapshot.padStickY = ApplyPadDeadZone(pad.state.stickY);
+  inputSnapshot.padDpadX = Sign(pad.state.dpadX);
+  inputSnapshot.padDpadY = Sign(pad.state.dpadY);
+  // The shoulder buttons step the item choice as wheel notches do.
+  inputSnapshot.axes[2] += pad.itemSteps * 120;
+}
+
+namespace {
+
+std::int32_t PadPointerStep(std::int32_t dpad, std::int32_t stick) {
+  if (dpad != 0) return 2 * dpad;
+  return stick * 6 / 32767;
+}
+
+}  // namespace
+
+std::int32_t PadPointerStepX() {
+  return PadPointerStep(inputSnapshot.padDpadX, inputSnapshot.padStickX);
+}
+std::int32_t PadPointerStepY() {
+  return PadPointerStep(inputSnapshot.padDpadY, inputSnapshot.padStickY);
 }
 
 std::array<std::int32_t, 12> ReadAxes() { return inputSnapshot.axes; }

@@ -10,6 +10,12 @@
 struct InputSnapshot {
   std::array<std::int32_t, 12> axes{};  // X, Y, Z, three more axes, two sliders, four hats
   std::array<bool, 32> buttons{};
+  // Game controllers, read with either device: the left stick past its dead zone
+  // (-32767..32767) and the d-pad (-1, 0, +1).
+  std::int32_t padStickX = 0;
+  std::int32_t padStickY = 0;
+  std::int32_t padDpadX = 0;
+  std::int32_t padDpadY = 0;
 };
 
 struct InputLatches {
@@ -19,6 +25,8 @@ struct InputLatches {
   bool escapeRequest = false;
   bool cursorReleased = false;
   bool textEntry = false;  // a screen takes typed text: letter keys are not hot keys then
+  // The release came from losing the focus (not from F11 or F12): getting it back undoes it.
+  bool releasedByFocusLoss = false;
 };
 
 extern InputSnapshot inputSnapshot;
@@ -34,6 +42,10 @@ std::array<std::int32_t, 12> ReadAxes();
 // The first eight axes reduced to -1, 0, +1, then the four hats.
 std::array<std::int32_t, 12> ReadAxisSigns();
 bool IsButtonDown(std::int32_t n);
+// How far the pads move the menu pointer this frame: the d-pad 2 pixels like the direction keys,
+// the stick up to 6 in proportion.
+std::int32_t PadPointerStepX();
+std::int32_t PadPointerStepY();
 
 // Fills the snapshot the way the keyboard device does from a set of held keys.
 void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapshot);

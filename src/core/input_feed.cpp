@@ -9,7 +9,9 @@
 #include <span>
 #include <sstream>
 
+#include "core/pad.h"
 #include "core/safe_file.h"
+#include "core/taps.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ struct FrameRecord {
   bool mouseRead = false;
   std::vector<Key> keys;
   bool keysRead = false;
+  PadPoll pad;
   std::int32_t fps = -1;  // -1: as the frame before
   std::uint64_t hash = 0;
   bool hasHash = false;
@@ -70,42 +73,6 @@ struct InputFeedState {
 };
 
 InputFeedState feed;
-
-struct KeyNameEntry {
-  Key key;
-  const char* name;
-};
-
-constexpr KeyNameEntry kKeyNames[] = {
-    {Key::a, "A"}, {Key::b, "B"}, {Key::c, "C"}, {Key::d, "D"}, {Key::e, "E"}, {Key::f, "F"},
-    {Key::g, "G"}, {Key::h, "H"}, {Key::i, "I"}, {Key::j, "J"}, {Key::k, "K"}, {Key::l, "L"},
-    {Key::m, "M"}, {Key::n, "N"}, {Key::o, "O"}, {Key::p, "P"}, {Key::q, "Q"}, {Key::r, "R"},
-    {Key::s, "S"}, {Key::t, "T"}, {Key::u, "U"}, {Key::v, "V"}, {Key::w, "W"}, {Key::x, "X"},
-    {Key::y, "Y"}, {Key::z, "Z"},
-    {Key::digit1, "1"}, {Key::digit2, "2"}, {Key::digit3, "3"}, {Key::digit4, "4"},
-    {Key::digit5, "5"}, {Key::digit6, "6"}, {Key::digit7, "7"}, {Key::digit8, "8"},
-    {Key::digit9, "9"}, {Key::digit0, "0"},
-    {Key::enter, "Return"}, {Key::escape, "Escape"}, {Key::backspace, "Backspace"},
-    {Key::tab, "Tab"}, {Key::space, "Space"}, {Key::minus, "-"}, {Key::equals, "="},
-    {Key::leftBracket, "["}, {Key::rightBracket, "]"}, {Key::backslash, "\\"},
-    {Key::semicolon, ";"}, {Key::apostrophe, "'"}, {Key::grave, "`"}, {Key::comma, ","},
-    {Key::period, "."}, {Key::slash, "/"},
-    {Key::f1, "F1"}, {Key::f2, "F2"}, {Key::f3, "F3"}, {Key::f4, "F4"}, {Key::f5, "F5"},
-    {Key::f6, "F6"}, {Key::f7, "F7"}, {Key::f8, "F8"}, {Key::f9, "F9"}, {Key::f10, "F10"},
-    {Key::f11, "F11"}, {Key::f12, "F12"},
-    {Key::insert, "Insert"}, {Key::home, "Home"}, {Key::pageUp, "PageUp"},
-    {Key::deleteKey, "Delete"}, {Key::end, "End"}, {Key::pageDown, "PageDown"},
-    {Key::right, "Right"}, {Key::left, "Left"}, {Key::down, "Down"}, {Key::up, "Up"},
-    {Key::kpDivide, "Keypad /"}, {Key::kpMultiply, "Keypad *"}, {Key::kpMinus, "Keypad -"},
-    {Key::kpPlus, "Keypad +"}, {Key::kpEnter, "Keypad Enter"},
-    {Key::kp1, "Keypad 1"}, {Key::kp2, "Keypad 2"}, {Key::kp3, "Keypad 3"},
-    {Key::kp4, "Keypad 4"}, {Key::kp5, "Keypad 5"}, {Key::kp6, "Keypad 6"},
-    {Key::kp7, "Keypad 7"}, {Key::kp8, "Keypad 8"}, {Key::kp9, "Keypad 9"},
-    {Key::kp0, "Keypad 0"}, {Key::kpPeriod, "Keypad ."},
-    {Key::leftCtrl, "Left Ctrl"}, {Key::leftShift, "Left Shift"}, {Key::leftAlt, "Left Alt"},
-    {Key::rightCtrl, "Right Ctrl"}, {Key::rightShift, "Right Shift"},
-    {Key::rightAlt, "Right Alt"},
-};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -204,26 +171,13 @@ const FrameRecord* CurrentReplayFrame() {
 
 }  // namespace
 
-void ResetInputFeed() { feed = InputFeedState{}; }
+void ResetInputFeed() {
+  feed = InputFeedState{};
+  ResetTaps();
+  ResetPadFeed();
+}
 
 void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
-
-Key KeyFromName(const std::string& name) {
-  const std::string wanted = Lower(name);
-  for (const auto& entry : kKeyNames) {
-    if (Lower(entry.name) == wanted) return entry.key;
-  }
-  if (wanted == "enter") return Key::enter;
-  if (wanted == "esc") return Key::escape;
-  return Key::unknown;
-}
-
-const char* KeyName(Key key) {
-  for (const auto& entry : kKeyNames) {
-    if (entry.key == key) return entry.name;
-  }
-  return "Unknown";
-}
 
 bool LoadInputScript(const std::string& path, std::string& error) {
   std::ifstream in(path);
@@ -424,6 +378,13 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
         if (k < platform::kKeyCount) rec.keys.push_back(static_cast<Key>(k));
       }
       rec.keysRead = true;
+    } else if (what == "pad") {
+      words >> rec.pad.state.stickX >> rec.pad.state.stickY >> rec.pad.state.dpadX >>
+          rec.pad.state.dpadY >> rec.pad.itemSteps;
+      if (!words) {
+        error = path + ":" + std::to_string(lineNumber) + ": unreadable pad entry";
+        return false;
+      }
     } else if (what == "fps") {
       // A frame takes at least a millisecond: no second counts more than 1000.
       if (!(words >> rec.fps) || rec.fps < 0 || rec.fps > 1000) return fail("fps out of range");
@@ -553,6 +514,8 @@ void BeginFrameWait(platform::EventSink& sink) {
     }
     return;
   }
+  RecordingSink released(sink, 'w');
+  DeliverDueReleases(released);
   // The script lines of frame N arrive like window events, in the wait before frame N's scene.
   DeliverScriptFrame(feed.frame + 1, sink, 'w');
 }
@@ -585,7 +548,9 @@ void ProcessWindowMessages(platform::EventSink& sink) {
     return;
   }
   RecordingSink out(sink, PhaseLetter(feed.phase));
-  platform::Current().ProcessMessages(out);
+  TapKeeper kept(out);
+  PadEvents pads(kept);
+  platform::Current().ProcessMessages(pads);
 }
 
 bool ReadMouseDevice(platform::MouseState& state) {
@@ -603,6 +568,7 @@ bool ReadMouseDevice(platform::MouseState& state) {
   state.dx = ClampCount(state.dx);
   state.dy = ClampCount(state.dy);
   state.dz = ClampCount(state.dz);
+  MarkTapsSeen(state);
   if (!feed.script.empty() || feed.autoplay != nullptr) {
     state.dx = ClampCount(std::int64_t{state.dx} + feed.scriptMouse.dx);
     state.dy = ClampCount(std::int64_t{state.dy} + feed.scriptMouse.dy);
@@ -634,6 +600,7 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
   }
   bool ok = platform::Current().ReadKeyboard(held);
   if (!ok) held = KeyState{};
+  MarkTapsSeen(held);
   // Scripted motion of a frame polled from the keyboard is lost, as a real mouse's would be.
   feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
   if (!feed.script.empty()) {
@@ -648,6 +615,27 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
     if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
   }
   return ok;
+}
+
+void ReadPadDevice(PadPoll& poll) {
+  if (feed.replaying) {
+    const FrameRecord* rec = CurrentReplayFrame();
+    poll = rec != nullptr ? rec->pad : PadPoll{};
+    return;
+  }
+  poll = PadPoll{};
+  if (!platform::Current().ReadPad(poll.state)) poll.state = platform::PadState{};
+  poll.itemSteps = padFeed.itemSteps;
+  padFeed.itemSteps = 0;
+  const platform::PadState& p = poll.state;
+  if (feed.recording &&
+      (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu pad %d %d %d %d %d\n",
+                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX, p.dpadY,
+                  poll.itemSteps);
+    feed.recordText += line;
+  }
 }
 
 std::int32_t FeedFps(std::int32_t measured) {

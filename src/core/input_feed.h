@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_names.h"
 #include "platform/platform.h"
 
 struct InputEvent {
@@ -61,6 +62,12 @@ void ProcessWindowMessages(platform::EventSink& sink);
 void SimulateWindowActivation(platform::EventSink& sink);
 bool ReadMouseDevice(platform::MouseState& state);
 bool ReadKeyboardDevice(platform::KeyState& held);
+// The game controllers, polled with either device, and the shoulder presses since the last poll.
+struct PadPoll {
+  platform::PadState state;
+  std::int32_t itemSteps = 0;
+};
+void ReadPadDevice(PadPoll& poll);
 // The frames-per-second figure is clock-driven; a replay plays back the recorded one.
 std::int32_t FeedFps(std::int32_t measured);
 // Records the state hash of the frame, or compares it with the recording. False on a mismatch.
@@ -83,7 +90,6 @@ void SetAutoplay(AutoplayHook hook);
 
 void ResetInputFeed();
 
-// Parses a key name of the script (SDL names: "A", "Space", "Return", "Escape", "Left",
-// "Keypad 8", "F11", ...), case-insensitive.
-platform::Key KeyFromName(const std::string& name);
-const char* KeyName(platform::Key key);
+// Key names of the scripts: platform/key_names.h.
+using platform::KeyFromName;
+using platform::KeyName;

@@ -1,6 +1,7 @@
 #include "core/replay_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +39,7 @@ constexpr BoolSetting kBoolSettings[] = {
     {"visualEffect", &Settings::visualEffect},
     {"shadow", &Settings::shadow},
     {"assist", &Settings::assist},
+    {"pauseOnDeactivate", &Settings::pauseOnDeactivate},
 };
 
 // The ranges start-up holds these settings to; a recording outside them was not made by the game.
@@ -90,10 +92,19 @@ std::string PlaySettingsText() {
   for (const auto& s : kBoolSettings) {
     text += std::string(s.name) + "=" + (settings.*(s.field) ? "1" : "0") + ";";
   }
+  // Recorded events are physical keys: a replay needs the bindings they were played with.
+  const KeyBindings defaults = DefaultKeyBindings();
+  for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+    if (settings.keys.keyOf[a] == defaults.keyOf[a]) continue;
+    text += std::string("key") + kKeyActions[a].name + "=" +
+            std::to_string(static_cast<std::uint32_t>(settings.keys.keyOf[a])) + ";";
+  }
   return text;
 }
 
 void ApplyReplaySettings(const ReplayHeader& header) {
+  // A recording names only the bindings that differ from the defaults (older ones none).
+  std::array<platform::Key, kKeyActionCount> keys = DefaultKeyBindings().keyOf;
   std::istringstream in(header.settingsText);
   for (std::string item; std::getline(in, item, ';');) {
     const auto eq = item.find('=');
@@ -111,7 +122,15 @@ void ApplyReplaySettings(const ReplayHeader& header) {
     for (const auto& s : kBoolSettings) {
       if (name == s.name) settings.*(s.field) = value != 0;
     }
+    for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+      if (name == std::string("key") + kKeyActions[a].name && value >= 0 &&
+          value < static_cast<std::int32_t>(platform::kKeyCount)) {
+        keys[a] = static_cast<platform::Key>(value);
+      }
+    }
   }
+  std::string complaints;  // a recording holds bindings that were bound once already
+  settings.keys = BindKeys(keys, complaints);
 }
 
 std::string DataFilesHash() {

@@ -99,6 +99,10 @@ void DDDD1Init(const StartupOptions& options) {
     return;
   }
   ApplyMusicVolume();
+  // The desktop icon's picture, before the window shows; without the file the window has none.
+  if (platform::Picture32 icon; p.DecodePicture(DataFilePath("icon.png"), icon)) {
+    p.SetWindowIcon(icon);
+  }
   input.cursorReleased = false;
   if (!ApplyDisplayMode()) {
     // Never a black window: the player is told, as for a missing full-screen mode.

@@ -27,19 +27,32 @@ std::int32_t RoundedPercentOf(std::int32_t percent, std::int32_t value) {
   return static_cast<std::int32_t>(q);
 }
 
-std::int32_t KeyboardPaddleVelocity() {
-  const std::int32_t d = ReadAxisSigns()[0];
+// d: -1, 0 or +1. The speed-up keys count only where the keyboard is polled.
+std::int32_t KeyboardPaddleVelocity(std::int32_t d) {
   // A reversal costs one frame of standstill.
   if (d == 0 || (game.paddleVelocity != 0 && d != Sign(game.paddleVelocity))) return 0;
   std::int32_t v = d * settings.sliderSpeed * 2;
+  if (!settings.keyboardMode) return v;
   if (IsButtonDown(3)) v = RoundToInt(static_cast<double>(v) * 1.5);
   if (IsButtonDown(4)) v *= 2;
   return v;
 }
 
+// The d-pad moves like the direction keys; the stick in proportion, up to the keyboard
+// control's top speed (both speed-up keys held).
+std::int32_t PadPaddleVelocity() {
+  if (inputSnapshot.padDpadX != 0) return KeyboardPaddleVelocity(inputSnapshot.padDpadX);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(inputSnapshot.padStickX) *
+                                   settings.sliderSpeed * 6 / 32767);
+}
+
 void MovePaddle() {
-  game.paddleVelocity =
-      settings.keyboardMode ? KeyboardPaddleVelocity() : ReadAxes()[0] * settings.sliderSpeed / 3;
+  if (settings.keyboardMode) {
+    const std::int32_t d = ReadAxisSigns()[0];
+    game.paddleVelocity = d != 0 ? KeyboardPaddleVelocity(d) : PadPaddleVelocity();
+  } else {
+    game.paddleVelocity = ReadAxes()[0] * settings.sliderSpeed / 3 + PadPaddleVelocity();
+  }
   for (std::int32_t j = kTrailLength - 1; j > 0; --j) game.paddleTrail[j] = game.paddleTrail[j - 1];
   game.paddleTrail[0] = {RoundHu(game.paddleX), RoundHu(game.paddleY)};
   auto& history = game.paddleVelocityHistory;

@@ -73,10 +73,32 @@ struct MouseState {
   std::array<bool, 4> buttons{};
 };
 
+// The game-controller buttons the game uses; Back/Select and the rest are left free.
+enum class PadButton : std::uint8_t {
+  a = 0,
+  b = 1,
+  leftShoulder = 2,
+  rightShoulder = 3,
+  start = 4
+};
+constexpr std::size_t kPadButtonCount = 5;
+
+// What one poll of the game controllers returns, summed over every connected one: the left
+// stick (-32768..32767, right and down positive) and the d-pad (-1, 0, +1 per axis).
+struct PadState {
+  std::int32_t stickX = 0;
+  std::int32_t stickY = 0;
+  std::int32_t dpadX = 0;
+  std::int32_t dpadY = 0;
+};
+
 // Window events, delivered by ProcessMessages to the game's handlers.
 class EventSink {
  public:
   virtual ~EventSink() = default;
+  // Game controllers; a sink that has no use for them leaves them out.
+  virtual void OnPadDown(PadButton) {}
+  virtual void OnPadUp(PadButton) {}
   virtual void OnKeyDown(Key key, std::uint8_t modifiers) = 0;
   virtual void OnKeyUp(Key key) = 0;
   virtual void OnMouseDown(MouseButton button) = 0;
@@ -128,6 +150,8 @@ class Platform {
   virtual bool IsWindowMinimized() const = 0;
   // Window edge snapping while the user moves the window.
   virtual void SetScreenSnap(bool enabled, std::int32_t distance) = 0;
+  // The picture the window system shows for the window (title bar, task switcher).
+  virtual void SetWindowIcon(const Picture32& icon) = 0;
 
   // The back buffer: cleared to black, given the frame, then shown by Flip.
   virtual void ClearBackBuffer() = 0;
@@ -159,6 +183,8 @@ class Platform {
   // False when the device cannot be read (window inactive): the snapshot then stays empty.
   virtual bool ReadMouse(MouseState& state) = 0;
   virtual bool ReadKeyboard(KeyState& held) = 0;
+  // False when no controller is connected or the window is inactive.
+  virtual bool ReadPad(PadState& state) = 0;
 
   // ---- sound effects: 8 channels ----
   // frequency 0 = device default; bits 8 or 16. False when no device opens (the game runs silent).

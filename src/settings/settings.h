@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/key_bindings.h"
+
 struct Settings {
   // Graphic, first pass
   bool createVideoMemory = false;
@@ -57,6 +59,7 @@ struct Settings {
   bool showFps = false;
   std::int32_t cursorColor = 0;
   std::string language = "auto";  // "auto", "ja" or "en"; decides the texts at the next start
+  bool pauseOnDeactivate = true;  // losing the focus in serve or play pauses the game
   // Game
   std::string entryName = "Pelmarix";
   std::int32_t entryCount = 0;
@@ -69,6 +72,8 @@ struct Settings {
   std::int32_t snapBuffer = 10;
   // Graphic, handed to the picture plug-in loader
   std::string spiFilter = "*.spi";
+  // Keys
+  KeyBindings keys = DefaultKeyBindings();
 
   bool operator==(const Settings&) const = default;
 };

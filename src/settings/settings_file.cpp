@@ -6,6 +6,7 @@
 
 #include "core/game_paths.h"
 #include "core/translation.h"
+#include "platform/key_names.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -19,6 +20,7 @@ constexpr char kAudio[] = "Audio";
 constexpr char kOther[] = "Other";
 constexpr char kWindow[] = "Window";
 constexpr char kGame[] = "Game";
+constexpr char kKeys[] = "Keys";
 
 const char kSaveFailedCaption[] = "Pelmarix";
 const char kSaveFailedText[] =
@@ -131,6 +133,23 @@ std::string ReadLanguageSetting(const IniFile& file) {
 
 void ReadDisplaySettings(const std::string& path) { ReadDisplaySettingsFrom(LoadIniFile(path)); }
 
+// Unknown names and clashes keep the default, said once each on stderr.
+KeyBindings ReadKeyBindings(const IniFile& file) {
+  std::array<platform::Key, kKeyActionCount> wanted{};
+  std::string complaints;
+  for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+    const std::string name = ReadIniString(file, kKeys, kKeyActions[a].name, "");
+    wanted[a] = platform::KeyFromName(name);
+    if (!name.empty() && wanted[a] == platform::Key::unknown) {
+      complaints += std::string("[Keys] ") + kKeyActions[a].name + "=" + name +
+                    ": no such key; the default stays\n";
+    }
+  }
+  KeyBindings bindings = BindKeys(wanted, complaints);
+  if (!complaints.empty()) std::fprintf(stderr, "pelmarix: block.ini %s", complaints.c_str());
+  return bindings;
+}
+
 void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   const Settings defaults;
   Settings& s = settings;
@@ -189,11 +208,13 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   s.showFps = ReadIniBool(file, kOther, "ShowFPS", defaults.showFps);
   s.cursorColor = ReadIniInteger(file, kOther, "CursorColor", defaults.cursorColor);
   s.language = ReadLanguageSetting(file);
+  s.pauseOnDeactivate = ReadIniBool(file, kOther, "PauseOnDeactivate", defaults.pauseOnDeactivate);
 
   s.entryName = ReadIniString(file, kGame, "NameEntry", defaults.entryName);
   s.entryCount = ReadIniInteger(file, kGame, "Check", defaults.entryCount);
   s.reverseMode = ReadIniInteger(file, kGame, "ReverseMode", defaults.reverseMode);
   s.easyMode = ReadIniInteger(file, kGame, "EasyMode", defaults.easyMode);
+  s.keys = ReadKeyBindings(file);
 
   platform::Platform& backend = platform::Current();
   if (s.windowMode) {
@@ -292,6 +313,7 @@ void StoreSettings(IniFile& file) {
   WriteIniBool(file, kOther, "ShowTime", s.showTime);
   WriteIniInteger(file, kOther, "FrameRoop", s.frameInterval);
   WriteIniString(file, kOther, "Language", s.language);
+  WriteIniBool(file, kOther, "PauseOnDeactivate", s.pauseOnDeactivate);
 
   // In a window its live position counts; in full screen the one remembered when it was left.
   std::int32_t left = s.windowLeft;
@@ -309,6 +331,12 @@ void StoreSettings(IniFile& file) {
   if (s.entryCount == kEntriesForReverse)
     WriteIniInteger(file, kGame, "ReverseMode", s.reverseMode);
   WriteIniInteger(file, kGame, "EasyMode", s.easyMode);
+
+  for (std::size_t a = 0; a < kKeyActionCount; ++a) {
+    const platform::Key key = s.keys.keyOf[a];
+    WriteIniString(file, kKeys, kKeyActions[a].name,
+                   key == platform::Key::unknown ? "" : platform::KeyName(key));
+  }
 }
 
 bool SaveSettings(const std::string& path) {

@@ -56,6 +56,9 @@ void UpdatePointer() {
     dx = axes[0];
     dy = axes[1];
   }
+  // A game controller moves the pointer in either control.
+  dx += PadPointerStepX();
+  dy += PadPointerStepY();
   widgets.pointerX = MovePointer(widgets.pointerX, dx, kScreenWidth);
   widgets.pointerY = MovePointer(widgets.pointerY, dy, kScreenHeight);
 }

@@ -5,6 +5,7 @@ GAME_DIR=${1:?game directory}
 WORK=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
+OTHER_PID=""
 
 # The game is waited for: until it has ended it holds the single-instance lock, and the next
 # test's game would take itself for a second copy and end at once.
@@ -23,6 +24,7 @@ stop_process() {
 
 cleanup() {
   [ -n "$GAME_PID" ] && stop_process "$GAME_PID"
+  [ -n "$OTHER_PID" ] && stop_process "$OTHER_PID"
   [ -n "$XVFB_PID" ] && stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
@@ -99,22 +101,6 @@ start_game() {
   done
 }
 
-# Relative motion in steps of 3 counts, below the X server's acceleration threshold, so that one
-# count stays one logical pixel of the game's pointer.
-move_by() {
-  local dx=$1 dy=$2 sx sy
-  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
-    sx=$(( dx > 3 ? 3 : (dx < -3 ? -3 : dx) ))
-    sy=$(( dy > 3 ? 3 : (dy < -3 ? -3 : dy) ))
-    xdotool mousemove_relative -- "$sx" "$sy"
-    dx=$(( dx - sx )); dy=$(( dy - sy ))
-    sleep 0.01
-  done
-  sleep 0.3
-}
-
-running() { kill -0 "$GAME_PID" 2>/dev/null; }
-
 # Finds the window of the game start_game started and gives it the focus; prints its id.
 wait_for_window() {
   local id
@@ -147,3 +133,69 @@ export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_CACHE_HOME=
 # The X, D-Bus and graphics-driver libraries keep small allocations to the end; only our own code
 # is checked for leaks (by the unit tests).
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+# Relative motion in steps of at most 3 counts, below the X server's acceleration threshold, so
+# that one count stays one logical pixel of the game's pointer. Steps alternate between 3 and 2
+# counts: SDL takes a raw motion event with the same time stamp and the same counts as the one
+# before for a copy and drops it, and a loaded X server stamps quick successive steps alike.
+move_pointer_by() {
+  local dx=$1 dy=$2 sx sy step=3
+  while [ "$dx" -ne 0 ] || [ "$dy" -ne 0 ]; do
+    sx=$(( dx > step ? step : (dx < -step ? -step : dx) ))
+    sy=$(( dy > step ? step : (dy < -step ? -step : dy) ))
+    xdotool mousemove_relative -- "$sx" "$sy"
+    dx=$(( dx - sx )); dy=$(( dy - sy ))
+    step=$(( 5 - step ))
+    sleep 0.01
+  done
+  sleep 0.3
+}
+
+# The game pointer to the logical point (x, y): first far up and left, where it stops at (0, 0).
+pointer_to() {
+  move_pointer_by -400 -300
+  move_pointer_by "$1" "$2"
+}
+
+game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Waits up to $1 tenths of a second for the game to end by itself.
+wait_for_game_end() {
+  for _ in $(seq 1 "$1"); do game_running || return 0; sleep 0.1; done
+  return 1
+}
+
+# Another X client to take the focus away from the game (xmessage); sets OTHER_ID to its window.
+start_other_client() {
+  xmessage -geometry +0+0 "another program" &
+  OTHER_PID=$!
+  OTHER_ID=""
+  for _ in $(seq 1 100); do
+    OTHER_ID=$(xdotool search --class xmessage 2>/dev/null | head -n 1 || true)
+    [ -n "$OTHER_ID" ] && return 0
+    sleep 0.1
+  done
+  echo "xmessage did not appear" >&2
+  exit 1
+}
+
+# Waits until the game runs its frames and has handled every event sent before: a screenshot
+# (key P, pressed again each second: a key before the window's first activation is ignored) is
+# written only by a running frame.
+wait_for_frames() {
+  local id=$1 tries
+  rm -f "$WORK"/game/snap*.bmp
+  for tries in $(seq 1 90); do
+    xdotool key --window "$id" p
+    for _ in $(seq 1 10); do
+      if compgen -G "$WORK/game/snap*.bmp" >/dev/null; then
+        sleep 0.2  # the file is complete
+        rm -f "$WORK"/game/snap*.bmp
+        return 0
+      fi
+      sleep 0.1
+    done
+  done
+  echo "the game runs no frames" >&2
+  exit 1
+}

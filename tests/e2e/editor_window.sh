@@ -33,11 +33,11 @@ PY
 }
 
 # To the top-left corner, then to field cell (2, 3) at (36, 44), and drag right over 8 cells.
-move_by -420 -300
-move_by 36 44
+move_pointer_by -420 -300
+move_pointer_by 36 44
 xdotool mousedown 1
 sleep 0.2
-move_by 64 0
+move_pointer_by 64 0
 xdotool mouseup 1
 sleep 0.3
 before=$(painted "$(shot)")
@@ -48,7 +48,7 @@ before=$(painted "$(shot)")
 # Test play, then Esc back to the editor: the row is still there.
 xdotool key --window "$id" F5
 sleep 2
-running || { echo "the game ended in the test play" >&2; exit 1; }
+game_running || { echo "the game ended in the test play" >&2; exit 1; }
 xdotool key --window "$id" Escape
 sleep 1
 after=$(painted "$(shot)")
@@ -58,8 +58,8 @@ xdotool key --window "$id" ctrl+s
 for _ in $(seq 1 50); do [ -f "$WORK/game/stage/windowed.bt2" ] && break; sleep 0.1; done
 [ -f "$WORK/game/stage/windowed.bt2" ] || { echo "Ctrl+S saved nothing" >&2; exit 1; }
 xdotool key --window "$id" Escape  # nothing unsaved: the editor ends
-for _ in $(seq 1 100); do running || break; sleep 0.1; done
-running && { echo "Esc did not leave the saved editor" >&2; exit 1; }
+for _ in $(seq 1 100); do game_running || break; sleep 0.1; done
+game_running && { echo "Esc did not leave the saved editor" >&2; exit 1; }
 wait "$GAME_PID" || { echo "the editor ended with a failure" >&2; exit 1; }
 GAME_PID=""
 echo ok

@@ -6,6 +6,7 @@ make_game_copy
 start_x
 start_game --window
 id=$(wait_for_window)
+wait_for_frames "$id"
 # Keys count only once the window has been activated, which a loaded machine may take a while
 # to report: P is pressed until the first picture appears.
 for _ in $(seq 1 30); do

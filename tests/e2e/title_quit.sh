@@ -18,21 +18,21 @@ click() {
 }
 
 # Far up and left: the pointer stops at the screen's corner (0, 0), wherever it started.
-move_by -420 -300
+move_pointer_by -420 -300
 click
 sleep 1
-running || { echo "a click off the items ended the game" >&2; exit 1; }
+game_running || { echo "a click off the items ended the game" >&2; exit 1; }
 
 # "}Quit Game" covers x 112..215, y 176..183. A loaded machine can let the game miss motion
 # while its window is still taking the input: the way from the corner is tried again.
 for attempt in 1 2 3 4 5; do
-  [ "$attempt" -eq 1 ] || move_by -420 -300
-  move_by 150 180
-  running || { echo "the game ended before the click" >&2; exit 1; }
+  [ "$attempt" -eq 1 ] || move_pointer_by -420 -300
+  move_pointer_by 150 180
+  game_running || { echo "the game ended before the click" >&2; exit 1; }
   click
-  for _ in $(seq 1 100); do running || break 2; sleep 0.1; done
+  for _ in $(seq 1 100); do game_running || break 2; sleep 0.1; done
 done
-if running; then
+if game_running; then
   echo "the game did not end after clicking Quit Game five times" >&2
   game_stderr
   exit 1

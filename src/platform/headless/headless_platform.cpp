@@ -28,6 +28,11 @@ void HeadlessPlatform::Reset() {
   channelLengthMs_.fill(0);
   channelPlayMs_ = -1;
   audioAvailable_ = true;
+  events_.clear();
+  mouse_ = MouseState{};
+  heldKeys_ = KeyState{};
+  pad_ = PadState{};
+  padConnected_ = false;
   programDirectory_ = ExecutableDirectory();
   osName_ = "Linux";
   pictures_.clear();
@@ -195,14 +200,27 @@ void HeadlessPlatform::ShowWarning(const std::string& caption, const std::string
 
 // ---- input ----
 
+void HeadlessPlatform::ProcessMessages(EventSink& sink) {
+  // Taken out first: a handler may queue more for the next call.
+  std::vector<std::function<void(EventSink&)>> pending;
+  pending.swap(events_);
+  for (const auto& event : pending) event(sink);
+}
+
 bool HeadlessPlatform::ReadMouse(MouseState& state) {
-  state = MouseState{};
+  state = mouse_;
+  mouse_.dx = mouse_.dy = mouse_.dz = 0;  // motion is read once; buttons stay
   return true;
 }
 
 bool HeadlessPlatform::ReadKeyboard(KeyState& held) {
-  held.fill(false);
+  held = heldKeys_;
   return true;
+}
+
+bool HeadlessPlatform::ReadPad(PadState& state) {
+  state = padConnected_ ? pad_ : PadState{};
+  return padConnected_;
 }
 
 // ---- sound ----

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct HeadlessRecord {
   bool minimized = false;
   bool snapEnabled = false;
   std::int32_t snapDistance = 0;
+  std::int32_t iconWidth = 0;  // of the window icon last set; 0: none
+  std::int32_t iconHeight = 0;
 
   // cursor
   bool cursorVisible = true;
@@ -132,6 +135,16 @@ class HeadlessPlatform final : public Platform {
   void SetOsName(const std::string& name) { osName_ = name; }
   // Pictures that DecodePicture hands out by path (nothing else decodes headless).
   void AddPicture(const std::string& path, const Picture32& picture);
+  // Window events for the next ProcessMessages, as a real window would queue them.
+  void QueueEvent(std::function<void(EventSink&)> event) { events_.push_back(std::move(event)); }
+  // What the next ReadMouse returns (once) and the keys ReadKeyboard reports until changed.
+  void SetMouse(const MouseState& mouse) { mouse_ = mouse; }
+  void SetHeldKeys(const KeyState& held) { heldKeys_ = held; }
+  // What ReadPad reports until changed; without a pad it reports none.
+  void SetPad(const PadState& pad) {
+    pad_ = pad;
+    padConnected_ = true;
+  }
 
   // ---- Platform ----
   bool CreateMainWindow(const std::string& caption) override;
@@ -147,6 +160,10 @@ class HeadlessPlatform final : public Platform {
   void MinimizeWindow() override { record.minimized = true; }
   bool IsWindowMinimized() const override { return record.minimized; }
   void SetScreenSnap(bool enabled, std::int32_t distance) override;
+  void SetWindowIcon(const Picture32& icon) override {
+    record.iconWidth = icon.width;
+    record.iconHeight = icon.height;
+  }
 
   void ClearBackBuffer() override;
   void PutFrame(const ConstPixelView16& frame, const Rect& src, std::int32_t x,
@@ -158,9 +175,10 @@ class HeadlessPlatform final : public Platform {
   void ConfineCursor(bool confine, const Rect& screenRect) override;
   void ShowWarning(const std::string& caption, const std::string& text) override;
 
-  void ProcessMessages(EventSink&) override {}
+  void ProcessMessages(EventSink& sink) override;
   bool ReadMouse(MouseState& state) override;
   bool ReadKeyboard(KeyState& held) override;
+  bool ReadPad(PadState& state) override;
 
   bool OpenAudio(std::int32_t frequency, std::int32_t bits) override;
   std::int32_t LoadWave(const std::string& path, std::string& error) override;
@@ -211,6 +229,11 @@ class HeadlessPlatform final : public Platform {
   std::string programDirectory_;
   std::string osName_ = "Linux";
   std::vector<std::pair<std::string, Picture32>> pictures_;
+  std::vector<std::function<void(EventSink&)>> events_;
+  MouseState mouse_;
+  KeyState heldKeys_{};
+  PadState pad_;
+  bool padConnected_ = false;
 };
 
 }  // namespace platform

@@ -157,6 +157,7 @@ void SdlPlatform::ProcessMessages(EventSink& sink) {
   if (!s.textInputSettled) SetTextInput(false);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
+    if (s.HandlePadEvent(event, sink)) continue;
     switch (event.type) {
       case SDL_KEYDOWN: {
         const Key key = s.keyOfScancode[event.key.keysym.scancode];
@@ -188,10 +189,12 @@ void SdlPlatform::ProcessMessages(EventSink& sink) {
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            s.focusLost = false;
             s.ApplyConfinement();
             sink.OnActivate();
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            s.focusLost = true;
             s.ApplyConfinement();
             sink.OnDeactivate();
             break;

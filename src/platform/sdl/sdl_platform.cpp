@@ -42,6 +42,7 @@ SdlPlatform::~SdlPlatform() {
   s.prescaleTexture.reset();
   s.renderer.reset();
   s.window.reset();
+  s.QuitPads();
   if (s.videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   // The last user of SDL also frees what the subsystems leave behind.
   if ((s.videoInit || s.audioInit) && SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();

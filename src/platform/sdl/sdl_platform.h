@@ -31,6 +31,7 @@ class SdlPlatform final : public Platform {
   void MinimizeWindow() override;
   bool IsWindowMinimized() const override;
   void SetScreenSnap(bool enabled, std::int32_t distance) override;
+  void SetWindowIcon(const Picture32& icon) override;
 
   void ClearBackBuffer() override;
   void PutFrame(const ConstPixelView16& frame, const Rect& src, std::int32_t x,
@@ -49,6 +50,7 @@ class SdlPlatform final : public Platform {
   void ProcessMessages(EventSink& sink) override;
   bool ReadMouse(MouseState& state) override;
   bool ReadKeyboard(KeyState& held) override;
+  bool ReadPad(PadState& state) override;
 
   // Without an open device LoadWave returns -1 and leaves error empty (the game runs silent).
   bool OpenAudio(std::int32_t frequency, std::int32_t bits) override;

@@ -46,6 +46,10 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkDeleter>;
 using MusicPtr = std::unique_ptr<Mix_Music, MusicDeleter>;
 using FontPtr = std::unique_ptr<TTF_Font, FontDeleter>;
+struct ControllerDeleter {
+  void operator()(SDL_GameController* p) const { SDL_GameControllerClose(p); }
+};
+using ControllerPtr = std::unique_ptr<SDL_GameController, ControllerDeleter>;
 
 constexpr std::int32_t kChannelCount = 8;
 // Any General MIDI sound font a package provides through Debian's alternative, else the one
@@ -111,6 +115,13 @@ struct SdlPlatform::State {
   // no input method stands between the keys and the game.
   bool textInputSettled = false;
 
+  bool padInit = false;
+  // Set by a focus loss, cleared by the return: a window that never had the focus (a driver
+  // without one) still reads its pads, as SDL delivers their events only to a focused one.
+  bool focusLost = false;
+  static constexpr std::size_t kPadSlots = 4;
+  std::array<ControllerPtr, kPadSlots> pads;
+
   bool audioInit = false;
   bool audioOpen = false;
   bool mixerInit = false;
@@ -158,6 +169,12 @@ struct SdlPlatform::State {
 
   // Pictures (sdl_picture.cpp).
   void ReportPicture(const std::string& path, const std::string& reason);
+
+  // Game controllers (sdl_pad.cpp).
+  void InitPads();
+  void QuitPads();
+  // Hot-plug and button events; true when the event was a controller's.
+  bool HandlePadEvent(const SDL_Event& event, EventSink& sink);
 
   // System text (sdl_text.cpp).
   OpenFont* FindFont(const std::string& name, std::int32_t pixelSize);

@@ -18,6 +18,9 @@ bool SdlPlatform::State::HasFocus() const {
 void SdlPlatform::State::ApplyConfinement() {
   if (!window) return;
   const bool on = confineWanted && HasFocus();
+  // Motion that built up while the game did not hold the cursor (the cursor crossing the
+  // window, or warped, while the focus was elsewhere) is not the player's: it is dropped.
+  if (on && SDL_GetRelativeMouseMode() == SDL_FALSE) SDL_GetRelativeMouseState(nullptr, nullptr);
   SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowGrab(window.get(), on ? SDL_TRUE : SDL_FALSE);
 }
@@ -102,6 +105,7 @@ bool SdlPlatform::CreateMainWindow(const std::string& caption) {
   if (!s.videoInit) {
     if (!InitVideo(s.windowFailure)) return false;
     s.videoInit = true;
+    s.InitPads();
   }
   s.window.reset(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   640, 480, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE));

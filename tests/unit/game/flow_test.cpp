@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/events.h"
 #include "data/records.h"
 #include "ui/name_entry.h"
 #include "ui/play_scenes.h"
@@ -277,6 +278,41 @@ TEST_F(FlowTest, ScatterReturnsToTheTitleAfterSixtyFourFramesOrAPress) {
   SceneScatter();
   EXPECT_EQ(app.sceneId, scTitle);
   EXPECT_FALSE(input.confirmHeld);
+}
+
+}  // namespace
+
+namespace {
+
+// Losing the focus pauses serve and play the way Esc does, unless PauseOnDeactivate is 0.
+TEST_F(FlowTest, LosingTheFocusPausesServeAndPlay) {
+  struct Case {
+    std::uint8_t scene;
+    bool pauseOnDeactivate;
+    bool paused;
+  };
+  const Case cases[] = {
+      {scPlay, true, true},    {scServe, true, true},  {scPlay, false, false},
+      {scServe, false, false}, {scPause, true, false},  // the pause screen would take Esc as
+                                                        // "resume"
+      {scTitle, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.scene} << " " << c.pauseOnDeactivate);
+    settings.pauseOnDeactivate = c.pauseOnDeactivate;
+    app.sceneId = c.scene;
+    input = InputLatches{};
+    mainWindowEvents.OnDeactivate();
+    EXPECT_EQ(input.escapeRequest, c.paused);
+    EXPECT_TRUE(input.cursorReleased);
+  }
+  app.sceneId = scPlay;
+  settings.pauseOnDeactivate = true;
+  input = InputLatches{};
+  mainWindowEvents.OnDeactivate();
+  CheckPlayEnd();
+  EXPECT_EQ(app.sceneId, scPause);
+  EXPECT_EQ(app.returnScene, scPlay);
 }
 
 }  // namespace

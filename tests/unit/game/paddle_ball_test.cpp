@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/pad.h"
 #include "ui/play_scenes.h"
 #include "unit/game/game_fixture.h"
 
@@ -210,6 +211,50 @@ TEST_F(PaddleBallTest, PlayFrameBouncesBeforeItMoves) {
   ScenePlay();  // now the bounce, then the move up
   EXPECT_EQ(game.balls[0].vy, -302);
   EXPECT_EQ(game.balls[0].y, 21400 - 302);
+}
+
+}  // namespace
+
+namespace {
+
+// A game controller, polled with either device: the d-pad at the direction keys' speed, the
+// stick in proportion up to the keyboard's top speed, nothing inside the stick's dead zone.
+TEST_F(PaddleBallTest, APadMovesThePaddleInEitherControl) {
+  settings.sliderSpeed = 30;
+  struct Case {
+    bool keyboardMode;
+    platform::PadState pad;
+    std::int32_t mouseDx;
+    std::int32_t velocity;
+  };
+  const Case cases[] = {
+      {false, {0, 0, 1, 0}, 0, 60},
+      {false, {0, 0, -1, 0}, 0, -60},
+      {false, {32767, 0, 0, 0}, 0, 180},
+      {false, {-32768, 0, 0, 0}, 0, -180},
+      {false, {kPadDeadZone, 0, 0, 0}, 0, 0},
+      {false, {20384, 0, 0, 0}, 0, 90},  // halfway past the dead zone: half the top speed
+      {false, {0, 0, 1, 0}, 3, 90},      // with the mouse: both count
+      {true, {0, 0, 1, 0}, 0, 60},
+      {true, {32767, 0, 0, 0}, 0, 180},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keyboardMode << " " << c.pad.stickX << " " << c.pad.dpadX);
+    settings.keyboardMode = c.keyboardMode;
+    game.paddleVelocity = 0;
+    headless.SetPad(c.pad);
+    headless.SetMouse({c.mouseDx, 0, 0, {}});
+    PollInput(c.keyboardMode ? deviceKeyboard : deviceMouse);
+    MovePaddleAndBalls();
+    EXPECT_EQ(game.paddleVelocity, c.velocity);
+  }
+  // The d-pad reverses like the keys: one frame of standstill.
+  settings.keyboardMode = false;
+  headless.SetPad({0, 0, -1, 0});
+  PollInput(deviceMouse);
+  MovePaddleAndBalls();
+  EXPECT_EQ(game.paddleVelocity, 0);
+  settings.keyboardMode = false;
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ struct RecordingSink final : EventSink {
   void OnActivate() override { events.push_back("activate"); }
   void OnDeactivate() override { events.push_back("deactivate"); }
   void OnQuit() override { events.push_back("quit"); }
+  void OnPadDown(PadButton b) override {
+    events.push_back("pad down " + std::to_string(static_cast<int>(b)));
+  }
+  void OnPadUp(PadButton b) override {
+    events.push_back("pad up " + std::to_string(static_cast<int>(b)));
+  }
 };
 
 std::string Expect(const char* kind, Key key, int modifiers = -1) {
@@ -53,6 +59,8 @@ class SdlPlatformTest : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The dummy window never gets the keyboard focus, without which SDL drops pad events.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     base_ = ::testing::TempDir() + "sdl_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
@@ -213,6 +221,48 @@ TEST_F(SdlPlatformTest, EventsArriveAsPhysicalKeysAndButtons) {
       "quit",
   };
   EXPECT_EQ(sink.events, expected);
+}
+
+// A virtual controller stands in for a plugged-in pad: SDL announces it, its buttons arrive as
+// pad events (Back/Select is not one of the game's) and the poll reads its stick and d-pad.
+TEST_F(SdlPlatformTest, AVirtualPadIsPluggedInPressedAndPolled) {
+  if (!OpenWindow()) GTEST_SKIP() << "no SDL video: " << SDL_GetError();
+  RecordingSink drain;
+  sdl_.ProcessMessages(drain);
+  PadState pad;
+  EXPECT_FALSE(sdl_.ReadPad(pad)) << "no pad yet";
+  const int index = SDL_JoystickAttachVirtual(
+      SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual joystick: " << SDL_GetError();
+  SDL_Joystick* joystick = SDL_JoystickOpen(index);
+  ASSERT_NE(joystick, nullptr) << SDL_GetError();
+  sdl_.ProcessMessages(drain);  // the pad is announced and opened
+  EXPECT_TRUE(sdl_.ReadPad(pad));
+
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_BACK, 1);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+  SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+  SDL_JoystickUpdate();
+  RecordingSink sink;
+  sdl_.ProcessMessages(sink);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 0);
+  SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickUpdate();
+  sdl_.ProcessMessages(sink);
+  const std::vector<std::string> expected = {"pad down 0", "pad up 0", "pad down 4"};
+  EXPECT_EQ(sink.events, expected);
+  ASSERT_TRUE(sdl_.ReadPad(pad));
+  EXPECT_EQ(pad.stickX, 20000);
+  EXPECT_EQ(pad.stickY, -32768);
+  EXPECT_EQ(pad.dpadX, -1);
+  EXPECT_EQ(pad.dpadY, 0);
+
+  SDL_JoystickClose(joystick);
+  SDL_JoystickDetachVirtual(index);
+  sdl_.ProcessMessages(drain);  // unplugged
+  EXPECT_FALSE(sdl_.ReadPad(pad));
 }
 
 TEST_F(SdlPlatformTest, WavesLoadAndPlayAndFormatsAreChecked) {

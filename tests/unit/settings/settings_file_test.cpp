@@ -43,6 +43,21 @@ class SettingsFileTest : public ::testing::Test {
   std::string path;
 };
 
+// The [Keys] section as a first run writes it.
+std::string DefaultKeys(const char* newline) {
+  std::string text;
+  for (const char* line :
+       {"MoveLeft=Left", "MoveRight=Right",  "MoveUp=Up",      "MoveDown=Down", "SpeedUp=A",
+        "SpeedUp2=S",    "Confirm=Space",    "Cancel=",        "Item1=Z",       "Item2=X",
+        "Item3=C",       "Item4=V",          "Item5=B",        "Item6=N",       "Item7=M",
+        "Pause=Escape",  "Screenshot=P",     "WindowSwitch=W", "Clock=T",       "KeyboardControl=K",
+        "Minimize=F11",  "ReleaseCursor=F12"}) {
+    text += line;
+    text += newline;
+  }
+  return text;
+}
+
 std::string DefaultFile(const std::string& appDir) {
   return "[Control]\r\nSlider=50\r\nBallSpeed=350\r\nFriction=75\r\nRefrectionType=1\r\n"
          "Keyboard=0\r\n"
@@ -56,9 +71,11 @@ std::string DefaultFile(const std::string& appDir) {
          appDir +
          "music/2424v06\r\nMusic=0\r\nSEFormat=7\r\nMusicExt=.mid,.wma,.mp3\r\nBGMVolume=50\r\n"
          "\r\n[Other]\r\nShowFPS=0\r\nRed=0\r\nGreen=0\r\nBlue=0\r\nChipHelp=1\r\nAssist=1\r\n"
-         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\nLanguage=auto\r\n"
+         "CursorColor=0\r\nShowTime=0\r\nFrameRoop=16\r\nLanguage=auto\r\nPauseOnDeactivate=1\r\n"
          "\r\n[Window]\r\nX=0\r\nY=0\r\nScreenSnap=1\r\nSnapBuffer=10\r\n"
-         "\r\n[Game]\r\nEasyMode=0\r\n";
+         "\r\n[Game]\r\nEasyMode=0\r\n"
+         "\r\n[Keys]\r\n" +
+         DefaultKeys("\r\n");
 }
 
 TEST_F(SettingsFileTest, NoFileGivesDefaultsAndAFullFileWithoutTheUnwrittenKeys) {
@@ -146,6 +163,16 @@ TEST_F(SettingsFileTest, ReadRulesTurnFileValuesIntoSettings) {
       {"[Audio]\nChannel=12\n", [] { return settings.seChannels; }, 12},
       {"[Graphic]\nWallpaperTransparency=700\n", [] { return settings.wallpaperTransparency; },
        700},
+      {"[Other]\nPauseOnDeactivate=0\n", [] { return std::int32_t{settings.pauseOnDeactivate}; },
+       0},
+      {"[Keys]\nPause=q\nItem1=Nonsense\n",
+       [] { return std::int32_t{settings.keys.keyOf[kaPause] == platform::Key::q}; }, 1},
+      {"[Keys]\nPause=q\nItem1=Nonsense\n",
+       [] { return std::int32_t{settings.keys.keyOf[kaItem1] == platform::Key::z}; }, 1},
+      {"[Keys]\nItem2=Z\n",
+       [] { return std::int32_t{settings.keys.keyOf[kaItem2] == platform::Key::x}; }, 1},
+      {"[Other]\nPauseOnDeactivate=no\n", [] { return std::int32_t{settings.pauseOnDeactivate}; },
+       1},
   };
   for (const Case& c : cases) {
     ResetSettings();
@@ -268,8 +295,10 @@ TEST_F(SettingsFileTest, SaveRewritesOnlyItsKeysAndKeepsEverythingElse) {
                 "\n[Control]\nSlider=50\nBallSpeed=350\nFriction=75\nRefrectionType=1\n"
                 "Keyboard=0\n"
                 "\n[Other]\nShowFPS=0\nRed=0\nGreen=0\nBlue=0\nChipHelp=1\nAssist=1\n"
-                "CursorColor=0\nShowTime=0\nFrameRoop=16\nLanguage=auto\n"
-                "\n[Window]\nX=0\nY=0\nScreenSnap=1\nSnapBuffer=10\n");
+                "CursorColor=0\nShowTime=0\nFrameRoop=16\nLanguage=auto\nPauseOnDeactivate=1\n"
+                "\n[Window]\nX=0\nY=0\nScreenSnap=1\nSnapBuffer=10\n"
+                "\n[Keys]\n" +
+                DefaultKeys("\n"));
 }
 
 TEST_F(SettingsFileTest, SaveWritesTheConditionalKeysAndTheLiveWindowPosition) {

@@ -49,6 +49,8 @@ class WindowStub : public platform::Platform {
   void ProcessMessages(platform::EventSink&) override {}
   bool ReadMouse(platform::MouseState&) override { return false; }
   bool ReadKeyboard(platform::KeyState&) override { return false; }
+  bool ReadPad(platform::PadState&) override { return false; }
+  void SetWindowIcon(const platform::Picture32&) override {}
   bool OpenAudio(std::int32_t, std::int32_t) override { return false; }
   std::int32_t LoadWave(const std::string&, std::string&) override { return -1; }
   void StopChannel(std::int32_t) override {}

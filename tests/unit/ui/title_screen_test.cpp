@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/events.h"
+#include "core/input_feed.h"
 #include "menu_fixture.h"
 #include "settings/options_screen.h"
 
@@ -126,6 +128,34 @@ TEST_F(TitleScreenTest, ReverseLineOnlyAfterTheTwentyFifthEntry) {
     EXPECT_EQ(ui_test::FramePixel(8 * 6, 8 * 11) == 0x07E0, count == 25);
     EXPECT_EQ(ui_test::FramePixel(8 * 33 + 7, 8 * 11 + 7) == 0x07E0, count == 25);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A pad alone, with keyboard control off: the d-pad walks the pointer onto "}Normal Game" and
+// A confirms it, through the same poll and window-event path as the mouse.
+TEST_F(TitleScreenTest, APadMovesThePointerAndConfirms) {
+  ResetInputFeed();
+  widgets.pointerX = 150;
+  widgets.pointerY = 106;
+  headless.SetPad({0, 0, 0, 1});
+  for (int frame = 0; frame < 3; ++frame) {
+    PollInput(deviceMouse);
+    SceneTitle();
+  }
+  EXPECT_EQ(widgets.pointerY, 112);
+  EXPECT_EQ(app.sceneId, scTitle);
+  headless.SetPad({});
+  headless.QueueEvent([](platform::EventSink& s) { s.OnPadDown(platform::PadButton::a); });
+  headless.QueueEvent([](platform::EventSink& s) { s.OnPadUp(platform::PadButton::a); });
+  ProcessWindowMessages(mainWindowEvents);  // a quick press: kept for the next frame
+  PollInput(deviceMouse);
+  SceneTitle();
+  EXPECT_EQ(app.sceneId, scThemeSelect);
+  EXPECT_EQ(gameMode, modeNormalGame);
+  ResetInputFeed();
 }
 
 }  // namespace
