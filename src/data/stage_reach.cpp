@@ -20,9 +20,14 @@ std::int8_t Link(const StageImage& image, std::int32_t stage, std::int32_t c, st
   return StageCell(image, stageLayerLink, stage, c, r);
 }
 
-// The other cell of the two-cell block at (c, r), if its link names one inside the field.
-bool Partner(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r,
-             std::int32_t& pc, std::int32_t& pr) {
+bool IsHard(std::int8_t type, std::int8_t variant) {
+  return type == kCellHard && variant >= 0 && variant <= 4;
+}
+
+}  // namespace
+
+bool StageBlockPartner(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r,
+                       std::int32_t& pc, std::int32_t& pr) {
   pc = c;
   pr = r;
   switch (Link(image, stage, c, r)) {
@@ -43,12 +48,6 @@ bool Partner(const StageImage& image, std::int32_t stage, std::int32_t c, std::i
   }
   return InField(pc, pr);
 }
-
-bool IsHard(std::int8_t type, std::int8_t variant) {
-  return type == kCellHard && variant >= 0 && variant <= 4;
-}
-
-}  // namespace
 
 std::vector<std::array<std::int32_t, 2>> UnreachableBlocks(const StageImage& image,
                                                            std::int32_t stage) {
@@ -83,7 +82,7 @@ std::vector<std::array<std::int32_t, 2>> UnreachableBlocks(const StageImage& ima
       // A two-cell block is reached through either half.
       std::int32_t pc = 0;
       std::int32_t pr = 0;
-      if (Partner(image, stage, c, r, pc, pr) &&
+      if (StageBlockPartner(image, stage, c, r, pc, pr) &&
           reached[static_cast<std::size_t>(pc * kSide + pr)]) {
         continue;
       }

@@ -9,6 +9,10 @@
 
 #include "data/stage_data.h"
 
+// The other cell of the two-cell block at (column, row), when its link names one inside the field.
+bool StageBlockPartner(const StageImage& image, std::int32_t stage, std::int32_t column,
+                       std::int32_t row, std::int32_t& partnerColumn, std::int32_t& partnerRow);
+
 // Counted blocks walled in by hard blocks: a ball comes up from the paddle below the bottom row and
 // passes through empty cells and every block it can break on the way, but not through hard
 // (20-hit) blocks, and not between two cells that only touch at a corner. Column, row pairs in

@@ -36,30 +36,6 @@ void EmptyCell(StageImage& image, std::int32_t stage, std::int32_t c, std::int32
   SetCell(image, stage, c, r, kCellEmpty, 0, linkSingle);
 }
 
-// The other cell of the two-cell block at (c, r), if its link names one inside the field.
-bool Partner(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r,
-             std::int32_t& pc, std::int32_t& pr) {
-  pc = c;
-  pr = r;
-  switch (Link(image, stage, c, r)) {
-    case linkUpper:
-      pr = r + 1;
-      break;
-    case linkLower:
-      pr = r - 1;
-      break;
-    case linkLeft:
-      pc = c + 1;
-      break;
-    case linkRight:
-      pc = c - 1;
-      break;
-    default:
-      return false;
-  }
-  return InField(pc, pr);
-}
-
 }  // namespace
 
 StageImage NewStageImage(const std::string& titleShiftJis) {
@@ -112,7 +88,7 @@ bool EraseBlock(StageImage& image, std::int32_t stage, std::int32_t column, std:
   if (!InField(column, row) || Type(image, stage, column, row) == kCellEmpty) return false;
   std::int32_t pc = 0;
   std::int32_t pr = 0;
-  if (Partner(image, stage, column, row, pc, pr)) EmptyCell(image, stage, pc, pr);
+  if (StageBlockPartner(image, stage, column, row, pc, pr)) EmptyCell(image, stage, pc, pr);
   EmptyCell(image, stage, column, row);
   return true;
 }
