@@ -610,7 +610,9 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
   if (feed.recording && ok) {
     std::string line;
     for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
-      if (held[i]) line += " " + std::to_string(i);
+      if (!held[i]) continue;
+      line += ' ';
+      line += std::to_string(i);
     }
     if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
   }

@@ -165,8 +165,12 @@ ReplayHeader MakeReplayHeader(std::uint32_t seed, const CommandLine& cl) {
   h.seed = seed;
   if (!cl.playTheme.empty()) {
     h.arguments.push_back("--play");
-    h.arguments.push_back(cl.playTheme +
-                          (cl.playStage > 0 ? ":" + std::to_string(cl.playStage) : ""));
+    std::string play = cl.playTheme;
+    if (cl.playStage > 0) {
+      play += ':';
+      play += std::to_string(cl.playStage);
+    }
+    h.arguments.push_back(play);
   }
   h.settingsText = PlaySettingsText();
   h.dataHash = DataFilesHash();

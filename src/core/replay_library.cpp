@@ -47,10 +47,17 @@ std::string Clean(const std::string& text) {
 
 std::string RecordGameName(const std::string& theme, const std::string& variant,
                            const std::string& table, std::int32_t rank) {
-  std::array<char, 8> place{};
-  std::snprintf(place.data(), place.size(), "%02d", static_cast<int>(rank + 1));
-  return "record-" + Clean(theme) + "-" + Clean(variant) + "-" + Clean(table) + "-" + place.data() +
-         ".rec";
+  const std::int32_t place = rank + 1;
+  std::string name = "record-";
+  name += Clean(theme);
+  name += '-';
+  name += Clean(variant);
+  name += '-';
+  name += Clean(table);
+  name += place < 10 ? "-0" : "-";
+  name += std::to_string(place);
+  name += ".rec";
+  return name;
 }
 
 }  // namespace

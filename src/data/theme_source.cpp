@@ -522,8 +522,12 @@ std::string FormatWithoutHeaderBytes(const ThemeSource& theme, bool& needHeaderB
         outText += "cells:";
         for (std::int32_t c = 0; c < kStageSide; ++c) {
           const Triple t = cell(s, c, r);
-          outText += " " + std::to_string(t.type) + "," + std::to_string(t.variant) + "," +
-                     std::to_string(t.link);
+          outText += ' ';
+          outText += std::to_string(t.type);
+          outText += ',';
+          outText += std::to_string(t.variant);
+          outText += ',';
+          outText += std::to_string(t.link);
         }
       } else {
         outText += "|";
