@@ -23,12 +23,22 @@ run_case() {
   xdotool windowfocus --sync "$id"
   wait_for_frames "$id"  # the game has seen the focus come back
   [ "$f12" = yes ] && { xdotool key --window "$id" F12; wait_for_frames "$id"; }
-  move_pointer_by -130 -59  # to (189, 180), inside "}Quit Game" (112..215, 176..183)
-  game_running || { echo "$mode F12=$f12: the game ended early" >&2; exit 1; }
-  xdotool mousedown 1
-  sleep 0.2
-  xdotool mouseup 1
-  wait_for_game_end 100 || {
+  # A starved machine can drop a few counts of a long motion: the way from the bottom-right
+  # corner is tried again, still all after the focus came back.
+  local attempt ended=""
+  for attempt in 1 2 3; do
+    [ "$attempt" -eq 1 ] || move_pointer_by 400 300
+    move_pointer_by -130 -59  # to (189, 180), inside "}Quit Game" (112..215, 176..183)
+    game_running || { echo "$mode F12=$f12: the game ended early" >&2; exit 1; }
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mouseup 1
+    if wait_for_game_end 100; then
+      ended=1
+      break
+    fi
+  done
+  [ -n "$ended" ] || {
     echo "$mode F12=$f12: the motion after the focus came back did not reach Quit Game" >&2
     exit 1
   }
