@@ -63,6 +63,23 @@ inline void SetStageCell(StageImage& image, std::int32_t layer, std::int32_t sta
   image[StageCellOffset(layer, stage, column, row)] = static_cast<std::uint8_t>(value);
 }
 
+// The three layers of one cell, and whether a column and row lie in the 24 x 24 field.
+inline std::int8_t StageCellType(const StageImage& image, std::int32_t stage, std::int32_t column,
+                                 std::int32_t row) {
+  return StageCell(image, stageLayerType, stage, column, row);
+}
+inline std::int8_t StageCellVariant(const StageImage& image, std::int32_t stage,
+                                    std::int32_t column, std::int32_t row) {
+  return StageCell(image, stageLayerVariant, stage, column, row);
+}
+inline std::int8_t StageCellLink(const StageImage& image, std::int32_t stage, std::int32_t column,
+                                 std::int32_t row) {
+  return StageCell(image, stageLayerLink, stage, column, row);
+}
+constexpr bool InStageField(std::int32_t column, std::int32_t row) {
+  return column >= 0 && column < kStageSide && row >= 0 && row < kStageSide;
+}
+
 // A cell of the theme loaded last by LoadTheme (themes.stageData, themes.h).
 std::int8_t StageCellValue(std::int32_t layer, std::int32_t stage, std::int32_t column,
                            std::int32_t row);

@@ -10,20 +10,10 @@
 namespace {
 
 constexpr std::int32_t kSide = kStageSide;
-
-bool InField(std::int32_t column, std::int32_t row) {
-  return column >= 0 && column < kSide && row >= 0 && row < kSide;
-}
-
-std::int8_t Type(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r) {
-  return StageCell(image, stageLayerType, stage, c, r);
-}
-std::int8_t Variant(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r) {
-  return StageCell(image, stageLayerVariant, stage, c, r);
-}
-std::int8_t Link(const StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r) {
-  return StageCell(image, stageLayerLink, stage, c, r);
-}
+constexpr auto InField = InStageField;
+constexpr auto Type = StageCellType;
+constexpr auto Variant = StageCellVariant;
+constexpr auto Link = StageCellLink;
 
 void SetCell(StageImage& image, std::int32_t stage, std::int32_t c, std::int32_t r,
              std::int8_t type, std::int8_t variant, std::int8_t link) {
