@@ -42,6 +42,12 @@ void FrameWait() {
   auto& p = platform::Current();
   BeginFrameWait(mainWindowEvents);
   std::uint32_t now = p.Milliseconds();
+  // A frame that overran its interval still takes the window's messages once: on a machine too
+  // slow for the frame rate, keys, clicks and motion would otherwise wait, for seconds at a
+  // time, until some frame happened to end early.
+  if (now - app.lastFrameTime >= static_cast<std::uint32_t>(settings.frameInterval)) {
+    ProcessWindowMessages(mainWindowEvents);
+  }
   while (now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
     ProcessWindowMessages(mainWindowEvents);
     p.Sleep(1);

@@ -2,7 +2,7 @@
 # After the focus goes to another program and comes back, with the system cursor parked at a
 # screen edge, the game still reads every count of motion: about 190 counts move the pointer
 # from the bottom-right corner onto "}Quit Game" and a held click ends the game. In window mode,
-# and in window mode with the cursor freed by F12 before and caught by F12 after.
+# in full screen, and in window mode with the cursor freed by F12 before and caught by F12 after.
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
@@ -47,7 +47,6 @@ run_case() {
 }
 
 run_case --window no
-# Full screen (run_case "" no) passes when run by hand but loses the motion now and then in a
-# full test run; it stays out until that is understood.
+run_case "" no
 run_case --window yes
 echo ok

@@ -68,6 +68,17 @@ TEST_F(FrameLoopTest, WaitsOutTheFrameIntervalAndCountsFramesPerSecond) {
   EXPECT_EQ(headless.record.flipCount, 63);
 }
 
+// A machine too slow for the frame rate still hears its keys every frame, not only after a
+// frame that happened to end early.
+TEST_F(FrameLoopTest, AnOverrunFrameStillTakesTheWindowMessages) {
+  settings.frameInterval = 16;
+  AppIdle();
+  headless.AdvanceClock(40);  // the next frame's scene and present take longer than the interval
+  headless.QueueEvent([](platform::EventSink& sink) { sink.OnKeyDown(Key::t, platform::modNone); });
+  AppIdle();
+  EXPECT_TRUE(settings.showTime);
+}
+
 TEST_F(FrameLoopTest, StopsAfterTheRequestedFrames) {
   runOptions.stopAfterFrames = 5;
   RunMessageLoop();
