@@ -18,7 +18,7 @@
 
 #include "core/app.h"
 #include "core/input.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/collision.h"
@@ -195,12 +195,12 @@ void BM_SimulationFrame(benchmark::State& state) {
   FillStage();
   LaunchEverything();
   const GameState start = game;
-  const AppState appStart = app;
+  const SceneState sceneStart = scene;
   constexpr std::int32_t kFrames = 60;
   for (auto _ : state) {
     state.PauseTiming();
     game = start;
-    app = appStart;
+    scene = sceneStart;
     state.ResumeTiming();
     for (std::int32_t f = 0; f < kFrames; ++f) StepPlay();
     benchmark::DoNotOptimize(game.score);

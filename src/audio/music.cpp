@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/game_paths.h"
-#include "core/random.h"
+#include "base/game_paths.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/platform.h"

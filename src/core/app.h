@@ -1,79 +1,49 @@
-// Application state shared by every scene: the scene ids, the frame counters and the small
-// helpers nearly every scene uses.
+// Application state of start-up and the frame loop. The parts the layers below own live with
+// them (the program folder in base, the scene state in game, the frame colours in render, the
+// system in platform); AppState names them too, so that start-up, the frame loop and the tests
+// read one struct.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-enum SceneId : std::uint8_t {
-  scStageClear = 0,
-  scThemeSelect = 1,
-  scPlay = 2,
-  scTitle = 3,
-  scStageIntro = 4,
-  scRetry = 5,
-  scResult = 6,
-  scStageSelect = 7,
-  scNone8 = 8,  // no handler: such a frame only waits, counts and presents
-  scPause = 9,
-  scMiss = 10,
-  scScatter = 11,
-  scNameEntry = 12,
-  scOptions = 13,
-  scRecords = 14,
-  scServe = 15,
-  scEditor = 16,  // the stage editor (--edit), outside the game's own scenes
-};
+#include "base/game_paths.h"
+#include "base/wrap.h"
+#include "game/scene.h"
+#include "platform/platform.h"
+#include "render/surface.h"
 
-// Name of a scene id for --dump-state ("scTitle"); ids without a scene give "none".
-const char* SceneName(std::uint8_t id);
-
-struct ScorePopup {
-  std::int32_t points = 0;
-  std::int32_t column = 0;
-  std::int32_t row = 0;
-  std::int32_t age = 0;  // above 0: live
-};
-constexpr std::size_t kEffectRingSize = 576;
-
-struct AppState {
-  std::string appDir;  // program directory with a trailing '/'
+// What only the application itself keeps.
+struct AppRunState {
   bool startupFailed = false;
   std::int32_t desktopBitsPerPixel = 16;
   bool awaitingFirstActivation = true;
   bool displayReady = false;
-  bool quitRequested = false;
-  std::uint8_t sceneId = scTitle;
-  std::uint8_t returnScene = scTitle;
-  std::int32_t sceneTimer = 0;
   std::int32_t framesThisSecond = 0;
-  std::int32_t currentFps = 0;
   std::uint32_t fpsClockStart = 0;
   std::uint32_t lastFrameTime = 0;
-  std::int32_t frameTick32 = 0;
-  std::uint16_t backgroundPixel = 0;
-  std::uint16_t blackPixel = 0;
-  std::string osName;
-  bool isNt5OrLater = true;
   std::uint64_t frameNumber = 0;  // frames run since start-up (replays, --frames)
   bool screenshotRequested = false;  // key P: written after this frame's present
-  std::array<ScorePopup, kEffectRingSize> scorePopups{};
-  std::int32_t scorePopupIndex = 0;
+};
+
+struct AppState : AppRunState {
+  std::string& appDir = programFolder.appDir;  // program directory with a trailing '/'
+  std::uint8_t& sceneId = scene.sceneId;
+  std::uint8_t& returnScene = scene.returnScene;
+  std::int32_t& sceneTimer = scene.sceneTimer;
+  std::int32_t& currentFps = scene.currentFps;
+  std::int32_t& frameTick32 = scene.frameTick32;
+  bool& quitRequested = scene.quitRequested;
+  std::array<ScorePopup, kEffectRingSize>& scorePopups = scene.scorePopups;
+  std::int32_t& scorePopupIndex = scene.scorePopupIndex;
+  std::uint16_t& backgroundPixel = frameColours.backgroundPixel;
+  std::uint16_t& blackPixel = frameColours.blackPixel;
+  std::string& osName = platform::systemInfo.osName;
+  bool& isNt5OrLater = platform::systemInfo.isNt5OrLater;
 };
 
 extern AppState app;
 
+// Every part, the layers' own included, back to its start.
 void ResetAppState();
-
-// Adds step; a result at or above limit becomes reset.
-void WrapAdd(std::int32_t& value, std::int32_t step, std::int32_t limit, std::int32_t reset);
-// Subtracts step; a result at or below limit becomes reset.
-void WrapSub(std::int32_t& value, std::int32_t step, std::int32_t limit, std::int32_t reset);
-// Auto-repeat of a held button for menu items under the pointer.
-bool ConfirmRepeat();
-// sceneTimer = 0 and both button latches released (the repeat counter stays).
-void ResetSceneInput();
-void PushScorePopup(std::int32_t points, std::int32_t column, std::int32_t row);
-// Ends the message loop after the current frame.
-void RequestTermination();

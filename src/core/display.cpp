@@ -7,7 +7,7 @@
 #include "core/events.h"
 #include "core/input.h"
 #include "core/input_feed.h"
-#include "core/translation.h"
+#include "base/translation.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"

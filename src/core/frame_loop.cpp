@@ -8,7 +8,7 @@
 #include "core/events.h"
 #include "core/input.h"
 #include "core/input_feed.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "core/scene_table.h"
 #include "core/screenshot.h"
 #include "core/state_text.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "core/pad.h"
-#include "core/safe_file.h"
+#include "base/safe_file.h"
 #include "core/taps.h"
 
 namespace {

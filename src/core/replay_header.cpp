@@ -9,7 +9,7 @@
 #include <sstream>
 #include <vector>
 
-#include "core/game_paths.h"
+#include "base/game_paths.h"
 #include "data/themes.h"
 #include "settings/settings.h"
 

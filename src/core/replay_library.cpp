@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/safe_file.h"
+#include "base/safe_file.h"
 
 namespace fs = std::filesystem;
 

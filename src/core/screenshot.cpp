@@ -8,7 +8,7 @@
 
 #include "core/app.h"
 #include "core/display.h"
-#include "core/game_paths.h"
+#include "base/game_paths.h"
 #include "platform/present_scale.h"
 #include "render/screenshot_file.h"
 #include "render/surface.h"

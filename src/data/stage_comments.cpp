@@ -3,9 +3,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app.h"
-#include "core/translation.h"
-#include "core/utf8.h"
+#include "base/translation.h"
+#include "base/utf8.h"
 #include "data/shift_jis.h"
 #include "data/themes.h"
 #include "game/state.h"

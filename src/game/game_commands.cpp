@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "audio/music.h"
-#include "core/app.h"
+#include "game/scene.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
@@ -46,8 +46,8 @@ bool StartCommandLineGame(const std::string& theme, std::int32_t stage) {
   game.retryFlag = 0;
   if (stage == 0) {
     // As the theme select starts a normal game.
-    app.sceneId = scStageIntro;
-    app.sceneTimer = 0;
+    scene.sceneId = scStageIntro;
+    scene.sceneTimer = 0;
     LoadStageGrid();
     ResetStage();
     StartGame();
@@ -61,8 +61,8 @@ bool StartCommandLineGame(const std::string& theme, std::int32_t stage) {
   game.stageIndex = stage - 1;
   LoadStageGrid();
   ReloadStageWallpaper();
-  app.sceneTimer = 0;
-  app.sceneId = scStageIntro;
+  scene.sceneTimer = 0;
+  scene.sceneId = scStageIntro;
   StartGame();
   ResetStage();
   PlayGameMusic();

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
+#include "game/scene.h"
 #include "core/input.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "game/state.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "game/play_step.h"
 
-#include "core/app.h"
+#include "base/wrap.h"
+#include "game/scene.h"
 #include "game/collision.h"
 #include "game/game_mode.h"
 #include "game/items.h"
@@ -11,7 +12,7 @@
 void StepPlay() {
   AdvanceGameClock();
   if (gameMode != modeStageSelect) game.timeBonus = ComputeTimeBonus();
-  WrapAdd(app.sceneTimer, 1, 256, 0);
+  WrapAdd(scene.sceneTimer, 1, 256, 0);
   SelectItem();
   UseItem();
   BouncePaddle();

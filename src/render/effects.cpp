@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/app.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -98,7 +98,7 @@ void DrawSparks() {
 void DrawScorePopups() {
   const std::int32_t slots = EffectSlotCount();
   for (std::int32_t s = 0; s < slots; ++s) {
-    const ScorePopup& p = app.scorePopups[static_cast<std::size_t>(s)];
+    const ScorePopup& p = scene.scorePopups[static_cast<std::size_t>(s)];
     if (p.age > 0) DrawScorePopup(p.points, p.column + 3, p.row + 1, p.age);
   }
 }
@@ -144,7 +144,7 @@ void DrawGaugeBonusMarker() {
   const GameState& g = Game();
   if (g.gaugeBonusTimer <= 0) return;
   DrawSprite(fontSheet, 264, 120 + 16 * g.gaugeBonusKind,
-             GaugeBonusMarkerRect(PositiveMod(app.sceneTimer, 2)));
+             GaugeBonusMarkerRect(PositiveMod(scene.sceneTimer, 2)));
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
+#include "base/wrap.h"
+#include "game/scene.h"
 #include "core/display.h"
 #include "core/events.h"
-#include "core/game_paths.h"
+#include "base/game_paths.h"
 #include "core/input.h"
 #include "core/input_feed.h"
 #include "core/startup.h"
@@ -177,10 +178,10 @@ void RestartMusic() {
 void LeaveScreen() {
   PlaySoundEffect(sndBack, widgets.pointerX);
   if (gameMode == modeNone) {
-    app.sceneId = scTitle;
+    scene.sceneId = scTitle;
     PlayMenuMusic("title");
   } else {
-    app.sceneId = scPause;
+    scene.sceneId = scPause;
   }
   SaveSettings(SettingsFilePath());  // a failed write is reported by the settings file code
   ProcessWindowMessages(mainWindowEvents);
@@ -277,7 +278,7 @@ void ApplyQuality() {
 
 void StepWallpaperType() {
   std::int32_t& type = settings.wallpaperType;
-  const bool halftone = app.isNt5OrLater;
+  const bool halftone = platform::systemInfo.isNt5OrLater;
   if (Forward()) {
     WrapAdd(type, 1, 4, 0);
     if (!halftone && type == 1) type = 2;
@@ -319,11 +320,11 @@ void StepDrawNum() {
     WrapSub(settings.drawNum, 1, -2, 575);
   }
   // The rings write at most up to the new limit.
-  if (app.scorePopupIndex > settings.drawNum) app.scorePopupIndex = 0;
+  if (scene.scorePopupIndex > settings.drawNum) scene.scorePopupIndex = 0;
   if (game.sparkNext > settings.drawNum) game.sparkNext = 0;
 }
 
-void StartPreview() { app.sceneTimer = 1; }
+void StartPreview() { scene.sceneTimer = 1; }
 
 void GraphicPage() {
   const bool custom = settings.quality == kQualityCustom;
@@ -504,7 +505,7 @@ void StepColour(std::int32_t& channel) {
   } else {
     WrapSub(channel, 8, -1, 255);
   }
-  app.backgroundPixel = BackgroundPixelFromSettings();
+  frameColours.backgroundPixel = BackgroundPixelFromSettings();
 }
 
 void MiscPage() {
@@ -514,12 +515,12 @@ void MiscPage() {
   DrawNumbered("}BG Color [Green]   : ", settings.backGreen, 11);
   DrawNumbered("}BG Color [Blue]    : ", settings.backBlue, 13);
   DrawText("BG Color Sample    :", 3, 15);
-  FillRectWrapper(frameSurface, {192, 120, 272, 128}, app.backgroundPixel);
+  FillRectWrapper(frameSurface, {192, 120, 272, 128}, frameColours.backgroundPixel);
   DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), 17);
   DrawValue("}Draw Crack         :", EnabledText(settings.assist), 19);
   DrawValue("}Pointer Color      :", NameOf(kPointerNames, settings.cursorColor), 21);
   DrawValue("}Place of Surface   :", settings.createVideoMemory ? "Video RAM" : "System RAM", 24);
-  DrawLine(Line().Add("OS : ").Add(app.osName), 3, 26);
+  DrawLine(Line().Add("OS : ").Add(platform::systemInfo.osName), 3, 26);
 
   // One item at most: the first under the pointer.
   if (HoverRestoreDefaults()) {
@@ -532,7 +533,7 @@ void MiscPage() {
       settings.chipHelp = true;
       settings.assist = true;
       settings.cursorColor = 0;
-      app.backgroundPixel = PixelFromRgb(0, 0, 0);
+      frameColours.backgroundPixel = PixelFromRgb(0, 0, 0);
       settings.createVideoMemory = false;
       PlayChoice();
     }
@@ -640,10 +641,10 @@ std::string_view EnabledText(bool flag) { return flag ? "Enabled" : "Disabled"; 
 void SceneOptions() {
   UpdatePointer();
   DrawScrollingTiles();
-  if (app.sceneTimer != 0) WrapAdd(app.sceneTimer, 1, kPreviewFrames, 0);
+  if (scene.sceneTimer != 0) WrapAdd(scene.sceneTimer, 1, kPreviewFrames, 0);
   // Entered from the pause menu, the Graphic page shows the halted game for a moment after
   // each change.
-  if (gameMode != modeNone && optionsScreen.optionsPage == pageGraphic && app.sceneTimer > 0) {
+  if (gameMode != modeNone && optionsScreen.optionsPage == pageGraphic && scene.sceneTimer > 0) {
     DrawPreview();
   }
 
@@ -659,7 +660,7 @@ void SceneOptions() {
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     LeaveScreen();
     return;
   }
@@ -685,7 +686,7 @@ void SceneOptions() {
   }
 
   if (MenuItem(16, 224, 40, "戻る")) {
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     if (ConfirmRepeat()) LeaveScreen();
   } else if (MenuItem(16, 24, 48, "操作に関する項目")) {
     if (ConfirmRepeat()) ShowPage(pageControl);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/game_paths.h"
-#include "core/translation.h"
+#include "base/game_paths.h"
+#include "base/translation.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

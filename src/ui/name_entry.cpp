@@ -6,8 +6,8 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/game_paths.h"
+#include "game/scene.h"
+#include "base/game_paths.h"
 #include "core/input.h"
 #include "core/startup.h"
 #include "data/records.h"
@@ -154,12 +154,12 @@ void EnterNormalGame() {
       InsertGameRecord(*table, rank, settings.entryName, result);
     }
   }
-  app.sceneTimer = 0;
+  scene.sceneTimer = 0;
   if (game.stageIndex == kAllStagesCleared) {
-    app.sceneId = scScatter;
+    scene.sceneId = scScatter;
     game.stageIndex = ThemeLastStage();
   } else {
-    app.sceneId = scRetry;
+    scene.sceneId = scRetry;
   }
   SaveChosenThemeRecords();
 }
@@ -177,7 +177,7 @@ void EnterStageSelect() {
                      game.playTimeMs);
     }
   }
-  app.sceneId = scRetry;
+  scene.sceneId = scRetry;
   SaveChosenThemeRecords();
 }
 

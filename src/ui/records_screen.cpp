@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
+#include "base/wrap.h"
+#include "game/scene.h"
 #include "core/input.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -166,8 +167,8 @@ void DrawLayout() {
 }
 
 void BackToThemeSelect() {
-  app.sceneId = scThemeSelect;
-  app.sceneTimer = 0;
+  scene.sceneId = scThemeSelect;
+  scene.sceneTimer = 0;
 }
 
 // Shows another theme on the same page; its stage file is not loaded (lastStage comes from the
@@ -190,13 +191,13 @@ void SceneRecords() {
   UpdatePointer();
   DrawScrollingTiles();
   DrawLayout();
-  DrawPage(app.sceneTimer);
+  DrawPage(scene.sceneTimer);
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scThemeSelect;
+    scene.sceneId = scThemeSelect;
     PlaySoundEffect(sndBack, widgets.pointerX);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
   } else if (MenuItem(16, kBottomItemY, 40, "テーマセレクトに戻る。")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndBack, widgets.pointerX);
@@ -205,12 +206,12 @@ void SceneRecords() {
   } else if (MenuItem(64, kBottomItemY, 40, "前のページに戻る")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
-      WrapSub(app.sceneTimer, 1, 0, kRecordPages);
+      WrapSub(scene.sceneTimer, 1, 0, kRecordPages);
     }
   } else if (MenuItem(112, kBottomItemY, 40, "次のページに進む")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
-      WrapAdd(app.sceneTimer, 1, kRecordPages + 1, 1);
+      WrapAdd(scene.sceneTimer, 1, kRecordPages + 1, 1);
     }
   } else if (MenuItem(224, kThemeItemY, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat()) {

@@ -8,7 +8,8 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
+#include "base/wrap.h"
+#include "game/scene.h"
 #include "core/input.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -131,7 +132,7 @@ void SceneStageSelect() {
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scThemeSelect;
+    scene.sceneId = scThemeSelect;
     PlaySoundEffect(sndBack, widgets.pointerX);
   } else if (MenuItem(88, 192, 40, "次のステージへ")) {
     if (ConfirmRepeat()) {
@@ -149,8 +150,8 @@ void SceneStageSelect() {
     // Start and Back take the left button only and act at once, without the repeat delay.
     if (input.confirmHeld) {
       PlaySoundEffect(sndEnter, widgets.pointerX);
-      app.sceneTimer = 0;
-      app.sceneId = scStageIntro;
+      scene.sceneTimer = 0;
+      scene.sceneId = scStageIntro;
       StartGame();
       ResetStage();  // the grid shown here is the one played
       PlayGameMusic();
@@ -158,7 +159,7 @@ void SceneStageSelect() {
   } else if (MenuItem(32, 208, 40, "テーマセレクトに戻る")) {
     if (input.confirmHeld) {
       PlaySoundEffect(sndBack, widgets.pointerX);
-      app.sceneId = scThemeSelect;
+      scene.sceneId = scThemeSelect;
     }
   } else if (MenuItem(88, 208, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat() && theme != nullptr) {

@@ -5,7 +5,8 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
+#include "base/wrap.h"
+#include "game/scene.h"
 #include "core/input.h"
 #include "data/records.h"
 #include "game/game_mode.h"
@@ -84,12 +85,12 @@ void PickTheme(std::int32_t index) {
   }
   switch (gameMode) {
     case modeRecords:
-      app.sceneId = scRecords;
-      app.sceneTimer = 1;  // the first records page
+      scene.sceneId = scRecords;
+      scene.sceneTimer = 1;  // the first records page
       break;
     case modeNormalGame:
-      app.sceneId = scStageIntro;
-      app.sceneTimer = 0;
+      scene.sceneId = scStageIntro;
+      scene.sceneTimer = 0;
       game.stageIndex = 0;
       LoadStageGrid();
       ResetStage();
@@ -98,8 +99,8 @@ void PickTheme(std::int32_t index) {
       ReloadStageWallpaper();
       break;
     case modeStageSelect:
-      app.sceneId = scStageSelect;
-      app.sceneTimer = 0;
+      scene.sceneId = scStageSelect;
+      scene.sceneTimer = 0;
       game.stageIndex = 0;
       LoadStageGrid();
       ReloadStageWallpaper();
@@ -110,9 +111,9 @@ void PickTheme(std::int32_t index) {
 }
 
 void BackToTitle() {
-  app.sceneId = scTitle;
+  scene.sceneId = scTitle;
   gameMode = modeNone;
-  app.sceneTimer = 0;
+  scene.sceneTimer = 0;
   PlayMenuMusic("title");
 }
 
@@ -154,10 +155,10 @@ void SceneThemeSelect() {
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scTitle;
+    scene.sceneId = scTitle;
     gameMode = modeNone;
     PlaySoundEffect(sndBack, widgets.pointerX);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     PlayMenuMusic("title");
   } else if (MenuItem(16, kBottomItemY, 40, "タイトルに戻る")) {
     if (ConfirmRepeat()) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"
 

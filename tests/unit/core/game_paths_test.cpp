@@ -1,4 +1,4 @@
-#include "core/game_paths.h"
+#include "base/game_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "core/translation.h"
+#include "base/translation.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "render/text.h"
 
 namespace {

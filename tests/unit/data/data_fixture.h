@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 #include "data/byte_pair_encoder.h"
 #include "data/stage_data.h"
 #include "data/themes.h"

@@ -1,6 +1,6 @@
 #include "data/stage_comments.h"
 
-#include "core/translation.h"
+#include "base/translation.h"
 #include "data/shift_jis.h"
 #include "data_fixture.h"
 #include "game/state.h"

@@ -10,7 +10,7 @@
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/input.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/stage_start.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "core/app.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"

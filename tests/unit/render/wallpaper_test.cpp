@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/app.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/headless/headless_platform.h"

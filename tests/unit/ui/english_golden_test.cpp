@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/app.h"
-#include "core/translation.h"
+#include "base/translation.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
 #include "game/state.h"

@@ -9,7 +9,7 @@
 #include "audio/sound_effects.h"
 #include "core/app.h"
 #include "core/input.h"
-#include "core/translation.h"
+#include "base/translation.h"
 #include "game/game_mode.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"

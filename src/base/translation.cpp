@@ -1,4 +1,4 @@
-#include "core/translation.h"
+#include "base/translation.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 
 TranslationState translation;
 

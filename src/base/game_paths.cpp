@@ -1,4 +1,4 @@
-#include "core/game_paths.h"
+#include "base/game_paths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/app.h"
 
+ProgramFolder programFolder;
 GamePaths gamePaths;
 
 namespace {
@@ -93,14 +93,14 @@ GamePaths ResolveGamePaths(const PathEnvironment& env) {
 
 void ResetGamePaths() { gamePaths = GamePaths{}; }
 
-std::string DataDir() { return gamePaths.installed ? gamePaths.dataDir : app.appDir; }
+std::string DataDir() { return gamePaths.installed ? gamePaths.dataDir : programFolder.appDir; }
 
-std::string UserDataDir() { return gamePaths.installed ? gamePaths.userDir : app.appDir; }
+std::string UserDataDir() { return gamePaths.installed ? gamePaths.userDir : programFolder.appDir; }
 
 std::string DataFilePath(const std::string& name) { return DataDir() + "data/" + name; }
 
 std::string SettingsFilePath() {
-  return (gamePaths.installed ? gamePaths.configDir : app.appDir) + "block.ini";
+  return (gamePaths.installed ? gamePaths.configDir : programFolder.appDir) + "block.ini";
 }
 
 std::string RecordFolder() { return UserDataDir() + "record/"; }
@@ -109,13 +109,13 @@ std::string ScreenshotFolder() { return UserDataDir(); }
 
 std::string TempStageFilePath() {
   if (gamePaths.installed) return gamePaths.cacheDir + "tempstg.tmp";
-  return app.appDir + "stage/tempstg.tmp";
+  return programFolder.appDir + "stage/tempstg.tmp";
 }
 
 std::string ReplayFolder() { return UserDataDir() + "replay/"; }
 
 std::vector<std::string> ThemeFolders() {
-  if (!gamePaths.installed) return {app.appDir + "stage/"};
+  if (!gamePaths.installed) return {programFolder.appDir + "stage/"};
   return {gamePaths.userDir + "stage/", gamePaths.dataDir + "stage/"};
 }
 

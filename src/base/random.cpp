@@ -1,4 +1,4 @@
-#include "core/random.h"
+#include "base/random.h"
 
 namespace {
 std::uint32_t randSeed = 0;

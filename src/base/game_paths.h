@@ -11,6 +11,13 @@
 #include <string>
 #include <vector>
 
+// The program's folder, where the portable layout keeps everything.
+struct ProgramFolder {
+  std::string appDir;  // with a trailing '/'
+};
+
+extern ProgramFolder programFolder;
+
 struct GamePaths {
   bool installed = false;
   // Installed layout only (the portable layout takes every folder from appDir), each with a
