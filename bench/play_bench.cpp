@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "input/input.h"
 #include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/input_feed.h"
+#include "app/input_feed.h"
 #include "game/state.h"
 
 enum AutoplayStyle : std::uint8_t { apMachine, apHuman };

@@ -4,7 +4,7 @@
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"

@@ -4,7 +4,7 @@
 
 #include "audio/sound_effects.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "base/random.h"
 #include "game/state.h"
 

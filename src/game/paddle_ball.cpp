@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "audio/sound_effects.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "game/items.h"
 #include "game/state.h"
 #include "settings/settings.h"

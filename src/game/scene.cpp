@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "base/wrap.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "settings/settings.h"
 
 SceneState scene;

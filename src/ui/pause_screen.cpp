@@ -7,7 +7,7 @@
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "data/stage_comments.h"
 #include "game/game_mode.h"
 #include "game/stage_start.h"

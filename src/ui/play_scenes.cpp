@@ -9,7 +9,7 @@
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "data/stage_comments.h"
 #include "game/collision.h"
 #include "game/flow.h"

@@ -5,7 +5,7 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"

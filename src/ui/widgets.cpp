@@ -6,7 +6,7 @@
 
 #include "base/wrap.h"
 #include "game/scene.h"
-#include "core/input.h"
+#include "input/input.h"
 #include "base/translation.h"
 #include "render/blender.h"
 #include "render/draw.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "base/random.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"

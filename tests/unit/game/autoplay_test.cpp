@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/input.h"
+#include "input/input.h"
 #include "game/paddle_ball.h"
 #include "game/play_step.h"
 #include "unit/game/game_fixture.h"

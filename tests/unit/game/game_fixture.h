@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "input/input.h"
 #include "base/random.h"
 #include "data/themes.h"
 #include "game/game_mode.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pad.h"
+#include "input/pad.h"
 #include "ui/play_scenes.h"
 #include "unit/game/game_fixture.h"
 

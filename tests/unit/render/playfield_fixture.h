@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"

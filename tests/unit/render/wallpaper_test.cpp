@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "base/translation.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "input/input.h"
 #include "data/byte_pair_encoder.h"
 #include "data/stage_data.h"
 #include "data/themes.h"

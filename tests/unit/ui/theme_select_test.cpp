@@ -9,7 +9,7 @@
 #include "audio/music.h"
 #include "data/records.h"
 #include "data/themes.h"
-#include "game/game_commands.h"
+#include "app/game_commands.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "menu_fixture.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/events.h"
-#include "core/input_feed.h"
+#include "app/events.h"
+#include "app/input_feed.h"
 #include "menu_fixture.h"
 #include "settings/options_screen.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "input/input.h"
 #include "base/translation.h"
 #include "game/game_mode.h"
 #include "platform/headless/headless_platform.h"

@@ -1,4 +1,4 @@
-#include "core/taps.h"
+#include "input/taps.h"
 
 TapState taps;
 

@@ -1,7 +1,7 @@
-#include "core/input.h"
+#include "input/input.h"
 
-#include "core/input_feed.h"
-#include "core/pad.h"
+#include "app/input_feed.h"
+#include "input/pad.h"
 #include "settings/settings.h"
 
 InputSnapshot inputSnapshot;

@@ -1,4 +1,4 @@
-#include "core/replay_header.h"
+#include "app/replay_header.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/pad.h"
+#include "input/pad.h"
 
 #include <algorithm>
 

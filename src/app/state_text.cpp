@@ -1,9 +1,9 @@
-#include "core/state_text.h"
+#include "app/state_text.h"
 
-#include "core/app.h"
+#include "app/app.h"
 #include "data/themes.h"
 #include "editor/editor.h"
-#include "game/game_commands.h"
+#include "app/game_commands.h"
 #include "platform/platform.h"
 
 std::string ModuleStateText() { return GameStateText(); }

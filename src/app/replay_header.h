@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/command_line.h"
-#include "core/input_feed.h"
+#include "app/command_line.h"
+#include "app/input_feed.h"
 
 ReplayHeader MakeReplayHeader(std::uint32_t seed, const CommandLine& cl);
 // Takes over the recorded --play option.

@@ -1,12 +1,12 @@
-#include "core/display.h"
+#include "app/display.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "core/app.h"
-#include "core/events.h"
-#include "core/input.h"
-#include "core/input_feed.h"
+#include "app/app.h"
+#include "app/events.h"
+#include "input/input.h"
+#include "app/input_feed.h"
 #include "base/translation.h"
 #include "render/draw.h"
 #include "render/surface.h"

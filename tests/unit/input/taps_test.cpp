@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "unit/core/frame_fixture.h"
+#include "unit/app/frame_fixture.h"
 
 
 namespace {

@@ -1,10 +1,10 @@
 // The cursor and the game across a loss and return of the focus.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/events.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "app/events.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "audio/music.h"
-#include "core/app.h"
+#include "app/app.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "platform/headless/headless_platform.h"

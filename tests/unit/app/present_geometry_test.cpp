@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/display.h"
+#include "app/display.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <sys/stat.h>
 
@@ -6,12 +6,12 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/display.h"
-#include "core/events.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "app/events.h"
 #include "base/game_paths.h"
-#include "core/input.h"
-#include "core/input_feed.h"
+#include "input/input.h"
+#include "app/input_feed.h"
 #include "base/random.h"
 #include "base/translation.h"
 #include "data/records.h"

@@ -1,4 +1,4 @@
-#include "core/screenshot.h"
+#include "app/screenshot.h"
 
 #include <sys/stat.h>
 
@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/app.h"
-#include "core/display.h"
+#include "app/app.h"
+#include "app/display.h"
 #include "base/game_paths.h"
 #include "platform/present_scale.h"
 #include "render/screenshot_file.h"

@@ -1,4 +1,4 @@
-#include "core/replay_library.h"
+#include "app/replay_library.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

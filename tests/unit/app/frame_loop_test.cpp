@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/events.h"
-#include "core/frame_loop.h"
-#include "core/input.h"
-#include "core/input_feed.h"
-#include "core/screenshot.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "app/events.h"
+#include "app/frame_loop.h"
+#include "input/input.h"
+#include "app/input_feed.h"
+#include "app/screenshot.h"
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
 #include "settings/settings.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "input/input.h"
 #include "settings/settings.h"
 
 namespace {

@@ -1,17 +1,17 @@
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/events.h"
-#include "core/input.h"
-#include "core/input_feed.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "app/events.h"
+#include "input/input.h"
+#include "app/input_feed.h"
 #include "base/random.h"
-#include "core/scene_table.h"
-#include "core/screenshot.h"
-#include "core/state_text.h"
+#include "app/scene_table.h"
+#include "app/screenshot.h"
+#include "app/state_text.h"
 #include "editor/editor.h"
 #include "render/draw.h"
 #include "render/surface.h"

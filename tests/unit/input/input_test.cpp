@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/command_line.h"
-#include "core/input.h"
-#include "core/input_feed.h"
+#include "app/command_line.h"
+#include "input/input.h"
+#include "app/input_feed.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/frame_loop.h"
-#include "core/input.h"
-#include "core/input_feed.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "app/frame_loop.h"
+#include "input/input.h"
+#include "app/input_feed.h"
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
 #include "settings/settings.h"

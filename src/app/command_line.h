@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_loop.h"
+#include "app/frame_loop.h"
 
 struct CommandLine {
   bool headless = false;

@@ -1,8 +1,8 @@
-#include "core/events.h"
+#include "app/events.h"
 
-#include "core/app.h"
-#include "core/display.h"
-#include "core/input.h"
+#include "app/app.h"
+#include "app/display.h"
+#include "input/input.h"
 #include "settings/settings.h"
 
 using platform::Key;

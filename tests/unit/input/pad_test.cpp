@@ -1,5 +1,5 @@
 // Game-controller buttons through the live window-event path, and pads in recordings.
-#include "core/pad.h"
+#include "input/pad.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "unit/core/frame_fixture.h"
+#include "unit/app/frame_fixture.h"
 
 namespace {
 

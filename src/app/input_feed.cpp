@@ -1,4 +1,4 @@
-#include "core/input_feed.h"
+#include "app/input_feed.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include <span>
 #include <sstream>
 
-#include "core/pad.h"
+#include "input/pad.h"
 #include "base/safe_file.h"
-#include "core/taps.h"
+#include "input/taps.h"
 
 namespace {
 

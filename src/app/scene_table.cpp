@@ -1,8 +1,8 @@
-#include "core/scene_table.h"
+#include "app/scene_table.h"
 
 #include <array>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "editor/editor.h"
 #include "settings/options_screen.h"
 #include "ui/name_entry.h"
