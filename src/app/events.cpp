@@ -9,9 +9,6 @@ using platform::Key;
 using platform::MouseButton;
 
 MainWindowEvents mainWindowEvents;
-void (*itemSlotKeyHandler)(std::int32_t slot) = nullptr;
-void (*sceneKeyHandler)(Key key, std::uint8_t modifiers) = nullptr;
-void (*sceneTextHandler)(std::string_view utf8) = nullptr;
 
 void FormMouseDown(MouseButton button) {
   if (button == MouseButton::left) input.confirmHeld = true;

@@ -8,6 +8,7 @@
 #include "app/events.h"
 #include "input/input.h"
 #include "app/input_feed.h"
+#include "app/input_poll.h"
 #include "base/random.h"
 #include "app/scene_table.h"
 #include "app/screenshot.h"

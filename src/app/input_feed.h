@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "input/input.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
 
@@ -77,14 +78,6 @@ std::uint64_t ReplayLastFrame();
 // First frame whose hash differed, or -1.
 std::int64_t ReplayMismatchFrame();
 
-// Computer play for recording test games (--autoplay): what the mouse does this frame.
-struct AutoplayInput {
-  std::int32_t dx = 0;
-  bool pressLeft = false;
-  bool releaseLeft = false;
-  bool pressRight = false;
-  bool releaseRight = false;
-};
 using AutoplayHook = AutoplayInput (*)(std::uint64_t frame);
 void SetAutoplay(AutoplayHook hook);
 

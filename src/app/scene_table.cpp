@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "editor/editor.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 #include "ui/name_entry.h"
 #include "ui/pause_screen.h"
 #include "ui/play_scenes.h"

@@ -137,6 +137,7 @@ void DDDD1Init(const StartupOptions& options) {
   ClampStartupSettings();
   ResetGameState();
   itemSlotKeyHandler = SelectItemSlot;
+  pendingMessagesHandler = ProcessMessages;
   ResetWidgets();
   p.ShowSystemCursor(false);
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "app/input_feed.h"
+#include "input/input.h"
 #include "game/state.h"
 
 enum AutoplayStyle : std::uint8_t { apMachine, apHuman };

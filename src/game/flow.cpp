@@ -9,11 +9,12 @@
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/items.h"
+#include "input/menu_pointer.h"
 #include "game/paddle_ball.h"
 #include "game/stage_start.h"
 #include "game/state.h"
-#include "ui/name_entry.h"
-#include "ui/widgets.h"
+
+NameEntryState nameEntry;
 
 namespace {
 
@@ -25,7 +26,7 @@ void SetPointer(std::int32_t x, std::int32_t y) {
 void GoToNameEntry() {
   scene.sceneId = scNameEntry;
   nameEntry.entryCursor = 1;  // every entry starts at the first character
-  SetPointer(260, 188);
+  SetPointer(kPointerOnOkX, kPointerOnOkY);
   PlayMenuMusic("nameentry");
 }
 

@@ -1,5 +1,8 @@
 #include "game/stage_start.h"
 
+#include "audio/music.h"
+#include "data/stage_comments.h"
+
 #include "game/scene.h"
 #include "base/random.h"
 #include "data/stage_data.h"
@@ -236,3 +239,7 @@ void TickGameTimers() {
   StepTimer(game.beamFlashTimer, 8);
   StepTimer(game.gaugeBonusTimer, 60);
 }
+
+void PlayGameMusic() { PlayThemeMusic(game.stageIndex); }
+
+void LoadStageComment() { LoadStageComment(game.stageIndex); }

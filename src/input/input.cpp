@@ -1,11 +1,15 @@
 #include "input/input.h"
 
-#include "app/input_feed.h"
 #include "input/pad.h"
 #include "settings/settings.h"
 
 InputSnapshot inputSnapshot;
 InputLatches input;
+
+void (*itemSlotKeyHandler)(std::int32_t slot) = nullptr;
+void (*sceneKeyHandler)(platform::Key key, std::uint8_t modifiers) = nullptr;
+void (*sceneTextHandler)(std::string_view utf8) = nullptr;
+void (*pendingMessagesHandler)() = nullptr;
 
 void ResetInput() {
   inputSnapshot = InputSnapshot{};
@@ -56,28 +60,6 @@ void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapsho
   for (std::size_t i = 0; i < 10; ++i) snapshot.buttons[6 + i] = Held(held, kDigits[i]);
 }
 
-void PollInput(std::int32_t device) {
-  inputSnapshot = InputSnapshot{};
-  if (device == deviceKeyboard) {
-    platform::KeyState held{};
-    // A keyboard that could not be read is acquired again and read once more.
-    if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held)) FillKeyboardSnapshot(held, inputSnapshot);
-  } else if (platform::MouseState mouse; ReadMouseDevice(mouse)) {
-    inputSnapshot.axes[0] = mouse.dx;
-    inputSnapshot.axes[1] = mouse.dy;
-    inputSnapshot.axes[2] = mouse.dz;
-    for (std::size_t i = 0; i < mouse.buttons.size(); ++i)
-      inputSnapshot.buttons[i] = mouse.buttons[i];
-  }
-  PadPoll pad;
-  ReadPadDevice(pad);
-  inputSnapshot.padStickX = ApplyPadDeadZone(pad.state.stickX);
-  inputSnapshot.padStickY = ApplyPadDeadZone(pad.state.stickY);
-  inputSnapshot.padDpadX = Sign(pad.state.dpadX);
-  inputSnapshot.padDpadY = Sign(pad.state.dpadY);
-  // The shoulder buttons step the item choice as wheel notches do.
-  inputSnapshot.axes[2] += pad.itemSteps * 120;
-}
 
 namespace {
 

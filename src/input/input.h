@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -35,8 +36,7 @@ extern InputLatches input;
 void ResetInput();
 
 enum InputDevice : std::int32_t { deviceKeyboard = 0, deviceMouse = 1 };
-// Empties the snapshot and fills it from one device.
-void PollInput(std::int32_t device);
+// The poll that fills the snapshot from one device reads the input feed: app/input_poll.h.
 // The twelve axis values as polled (X, Y, Z first).
 std::array<std::int32_t, 12> ReadAxes();
 // The first eight axes reduced to -1, 0, +1, then the four hats.
@@ -49,3 +49,24 @@ std::int32_t PadPointerStepY();
 
 // Fills the snapshot the way the keyboard device does from a set of held keys.
 void FillKeyboardSnapshot(const platform::KeyState& held, InputSnapshot& snapshot);
+
+// Handlers the window events call, each set by the layer that owns what they steer.
+// Called for the item keys Z, X, C, V, B, N, M (slots 0..6) during serve and play; set by the
+// game module at start-up.
+extern void (*itemSlotKeyHandler)(std::int32_t slot);
+// Called for every key in the stage editor's scene, after the hot keys; set by the editor.
+extern void (*sceneKeyHandler)(platform::Key key, std::uint8_t modifiers);
+// Called with typed text while input.textEntry is on; set by the editor.
+extern void (*sceneTextHandler)(std::string_view utf8);
+// Lets the window messages that are waiting in, as a scene that has just saved a file does; set
+// by start-up.
+extern void (*pendingMessagesHandler)();
+
+// Computer play for recording test games (--autoplay): what the mouse does this frame.
+struct AutoplayInput {
+  std::int32_t dx = 0;
+  bool pressLeft = false;
+  bool releaseLeft = false;
+  bool pressRight = false;
+  bool releaseRight = false;
+};

@@ -9,7 +9,6 @@
 #include "game/scene.h"
 #include "base/game_paths.h"
 #include "input/input.h"
-#include "app/startup.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/flow.h"
@@ -20,8 +19,6 @@
 #include "settings/settings_file.h"
 #include "ui/theme_select.h"
 #include "ui/widgets.h"
-
-NameEntryState nameEntry;
 
 void ResetNameEntry() { nameEntry = NameEntryState{}; }
 
@@ -61,7 +58,6 @@ std::size_t CharacterLength(std::string_view text, std::size_t at, bool utf8) {
 constexpr std::int32_t kCharacterRows = 5;      // rows i = 1..5
 constexpr std::int32_t kCharacterColumns = 16;  // columns j = 0..15
 constexpr std::int32_t kOkX = 256, kOkY = 184;
-constexpr std::int32_t kPointerOnOkX = 260, kPointerOnOkY = 188;
 
 constexpr std::int32_t GridCode(std::int32_t i, std::int32_t j) { return 32 + 16 * i + j; }
 

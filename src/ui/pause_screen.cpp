@@ -15,7 +15,7 @@
 #include "render/effects.h"
 #include "render/playfield.h"
 #include "render/text.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 #include "ui/play_scenes.h"
 #include "ui/system_text.h"
 #include "ui/widgets.h"

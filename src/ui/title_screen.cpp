@@ -9,7 +9,7 @@
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"
 

@@ -14,8 +14,6 @@
 #include "render/text.h"
 #include "settings/settings.h"
 
-WidgetState widgets;
-
 namespace {
 
 constexpr std::int32_t kScreenWidth = 320;

@@ -6,13 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-struct WidgetState {
-  std::int32_t pointerX = 160;  // 0..319 after every update
-  std::int32_t pointerY = 120;  // 0..239
-  std::int32_t tileScroll = 0;  // phase of the tile background, 0..79
-};
+#include "input/menu_pointer.h"
 
-extern WidgetState widgets;
 
 void ResetWidgets();
 

@@ -2,6 +2,7 @@
 
 #include "base/translation.h"
 #include "data/shift_jis.h"
+#include "game/stage_start.h"
 #include "data_fixture.h"
 #include "game/state.h"
 

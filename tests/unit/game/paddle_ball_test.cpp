@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/input_poll.h"
 #include "input/pad.h"
 #include "ui/play_scenes.h"
 #include "unit/game/game_fixture.h"

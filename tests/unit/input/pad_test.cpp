@@ -1,4 +1,5 @@
 // Game-controller buttons through the live window-event path, and pads in recordings.
+#include "app/input_poll.h"
 #include "input/pad.h"
 
 #include <gtest/gtest.h>

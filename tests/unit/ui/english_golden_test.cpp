@@ -13,6 +13,7 @@
 #include "base/translation.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
+#include "game/stage_start.h"
 #include "game/state.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/draw.h"

@@ -1,4 +1,4 @@
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

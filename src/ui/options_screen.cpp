@@ -1,4 +1,4 @@
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -10,19 +10,17 @@
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
 #include "game/scene.h"
-#include "app/display.h"
-#include "app/events.h"
 #include "base/game_paths.h"
 #include "input/input.h"
-#include "app/input_feed.h"
-#include "app/startup.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
+#include "game/stage_start.h"
 #include "game/state.h"
 #include "platform/platform.h"
 #include "render/draw.h"
 #include "render/effects.h"
 #include "render/playfield.h"
+#include "render/present.h"
 #include "render/surface.h"
 #include "render/text.h"
 #include "render/wallpaper.h"
@@ -184,7 +182,7 @@ void LeaveScreen() {
     scene.sceneId = scPause;
   }
   SaveSettings(SettingsFilePath());  // a failed write is reported by the settings file code
-  ProcessWindowMessages(mainWindowEvents);
+  if (pendingMessagesHandler != nullptr) pendingMessagesHandler();
 }
 
 // ---- Control ----
