@@ -225,3 +225,9 @@ std::string ThemeStateText() {
   }
   return text;
 }
+
+const TImportFile* ChosenTheme() {
+  const std::int32_t index = themes.themeIndex;
+  if (index < 0 || index > themes.themeLast || index >= kMaxThemes) return nullptr;
+  return &themes.themeList[static_cast<std::size_t>(index)];
+}

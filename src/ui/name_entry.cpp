@@ -125,15 +125,6 @@ void PickCharacter(std::int32_t code) {
   }
 }
 
-const TImportFile* ChosenTheme() {
-  // Only a listed theme: with none listed no record file is read or written.
-  if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast ||
-      themes.themeIndex >= kMaxThemes) {
-    return nullptr;
-  }
-  return &themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-}
-
 void SaveChosenThemeRecords() {
   if (const TImportFile* theme = ChosenTheme()) SaveRecords(theme->fileName);
 }

@@ -25,31 +25,14 @@
 namespace {
 
 // Record holders' names are shown with this many characters at most.
-constexpr std::size_t kShownNameLength = 9;
 
-constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
-                                                         "[Reverse Type C]"};
-
-// The chosen theme's list entry, or nullptr when themeIndex names none.
-const TImportFile* ChosenTheme() {
-  const std::int32_t index = themes.themeIndex;
-  if (index < 0 || index > themes.themeLast || index >= kMaxThemes) return nullptr;
-  return &themes.themeList[static_cast<std::size_t>(index)];
-}
-
-void DrawName(const RecordName& name, std::int32_t column, std::int32_t row) {
-  const auto end = std::find(name.begin(), name.begin() + kShownNameLength, '\0');
-  const auto length = static_cast<std::size_t>(end - name.begin());
-  std::array<char, kShownNameLength> cells;
-  DrawText(ToCellText({name.data(), length}, cells), column, row);
-}
 
 void DrawRecords() {
   const std::int32_t stage = game.stageIndex;
   if (stage < 0 || stage >= kRecordStages) return;
   const StageRecord& best = records.ssScoreTable[static_cast<std::size_t>(stage)];
   DrawText("Name", 28, 4);
-  DrawName(best.name, 30, 5);
+  DrawRecordName(best.name, 30, 5);
   DrawText("Score", 28, 7);
   DrawNumber(best.score, 38, 8);
   DrawText("Time", 28, 10);
@@ -59,7 +42,7 @@ void DrawRecords() {
 
   const StageRecord& fastest = records.ssTimeTable[static_cast<std::size_t>(stage)];
   DrawText("Name", 28, 16);
-  DrawName(fastest.name, 30, 17);
+  DrawRecordName(fastest.name, 30, 17);
   DrawText("Time", 28, 19);
   DrawTime(38, 20, fastest.time);
   DrawText("Score", 28, 22);

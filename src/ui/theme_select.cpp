@@ -1,6 +1,7 @@
 #include "ui/theme_select.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 
 #include "audio/music.h"
@@ -24,14 +25,10 @@ void ResetThemeSelect() { themeSelect = ThemeSelectState{}; }
 namespace {
 
 constexpr std::int32_t kRowsPerPage = 10;
-// The reverse types unlock after this many completed name entries.
-constexpr std::int32_t kEntriesForReverse = 25;
 constexpr std::int32_t kBottomItemY = 224;
 
 constexpr std::array<std::string_view, 3> kModeLabels{"[Record]", "[Normal Game]",
                                                       "[Stage Select]"};
-constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
-                                                         "[Reverse Type C]"};
 
 std::int32_t LastPage() { return themes.themeLast / kRowsPerPage; }
 
@@ -189,4 +186,11 @@ void SceneThemeSelect() {
   }
 
   DrawPointer();
+}
+
+void DrawRecordName(const RecordName& name, std::int32_t column, std::int32_t row) {
+  constexpr std::size_t kShownNameLength = 9;
+  std::array<char, kShownNameLength> cells;
+  const std::size_t n = strnlen(name.data(), std::min(kShownNameLength, name.size()));
+  DrawText(ToCellText({name.data(), n}, cells), column, row);
 }

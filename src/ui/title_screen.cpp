@@ -18,8 +18,6 @@ namespace {
 constexpr Rect kLogo{120, 176, 256, 240};
 constexpr std::int32_t kItemX = 112;
 constexpr std::int32_t kItemWidth = 104;
-// The reverse stages unlock after this many completed name entries.
-constexpr std::int32_t kEntriesForReverse = 25;
 
 void ChooseGame(std::uint8_t mode) {
   PlaySoundEffect(sndEnter, widgets.pointerX);

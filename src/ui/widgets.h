@@ -3,6 +3,7 @@
 // under a screen title. Positions are logical pixels unless a routine says cells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -31,3 +32,7 @@ void DrawFramedPanel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 void DrawScrollingTiles();
 // The bar under a screen title at y = 12: n strips, then the tail (8n + 68 pixels long).
 void DrawHeaderBar(std::int32_t n);
+
+// The captions of the three reverse stage types (settings.reverseMode 1..3).
+constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
+                                                         "[Reverse Type C]"};
