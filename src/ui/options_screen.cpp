@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "audio/music.h"
@@ -185,52 +186,109 @@ void LeaveScreen() {
   if (pendingMessagesHandler != nullptr) pendingMessagesHandler();
 }
 
-// ---- Control ----
+// One row of a page: drawn at its row, and, with a help text, an item there that acts. The row
+// number is written once, here, for both.
+struct OptionRow {
+  std::int32_t row;
+  void (*draw)(std::int32_t row);
+  std::string_view help;  // empty: drawn only
+  void (*act)() = nullptr;
+  bool customOnly = false;  // Graphic: only while GFX Quality is Custom
+  bool alone = false;       // a first-under-the-pointer page still checks this item on its own
+};
 
-void ControlPage() {
-  DrawText("[Control]", 2, 5);
-  DrawNumbered("}Sensitivity        : ", settings.sliderSpeed, 7);
-  DrawNumbered("}Speed of ball      : ", settings.ballSpeed, 9);
-  DrawValue("}Reflection Type    : ", NameOf(kReflectionNames, settings.reflectionType), 11);
-  DrawNumbered("}Friction           : ", 100 - settings.friction, 13);
+struct OptionPage {
+  std::string_view title;
+  std::span<const OptionRow> rows;
+  void (*restoreDefaults)();
+  // The Miscellaneous and Window pages look at the first item under the pointer only (Restore
+  // Defaults first); the others check every item.
+  bool firstHoveredOnly = false;
+};
 
-  if (HoverRestoreDefaults() && ConfirmRepeat()) {
-    settings.sliderSpeed = 50;
-    settings.ballSpeed = 350;
-    settings.friction = 75;
-    settings.reflectionType = 1;
-    PlayChoice();
+void RunPage(const OptionPage& page) {
+  // Read once: an item that makes the quality Custom shows its rows from the next frame on.
+  const bool custom = settings.quality == kQualityCustom;
+  const auto shown = [custom](const OptionRow& r) { return !r.customOnly || custom; };
+  DrawText(page.title, 2, 5);
+  for (const OptionRow& r : page.rows) {
+    if (shown(r)) r.draw(r.row);
   }
-  if (ValueActs(7, "バーの移動量を設定します。")) {
-    if (Forward()) {
-      WrapAdd(settings.sliderSpeed, 5, 301, 5);
-    } else {
-      WrapSub(settings.sliderSpeed, 5, 4, 300);
+  if (!page.firstHoveredOnly) {
+    if (HoverRestoreDefaults() && ConfirmRepeat()) page.restoreDefaults();
+    for (const OptionRow& r : page.rows) {
+      if (shown(r) && !r.help.empty() && ValueActs(r.row, r.help)) r.act();
     }
-    PlayChoice();
+    return;
   }
-  if (ValueActs(9, "ボールの速さを設定します。")) {
-    if (Forward()) {
-      WrapAdd(settings.ballSpeed, 5, 351, 50);
-    } else {
-      WrapSub(settings.ballSpeed, 5, 49, 350);
+  bool hovered = HoverRestoreDefaults();
+  if (hovered && ConfirmRepeat()) page.restoreDefaults();
+  for (const OptionRow& r : page.rows) {
+    if (hovered || r.alone || r.help.empty() || !shown(r)) continue;
+    if (HoverValue(r.row, r.help)) {
+      hovered = true;
+      if (ConfirmRepeat()) r.act();
     }
-    PlayChoice();
   }
-  if (ValueActs(11, "ボールへの影響はバーのスピードか当たり位置か。")) {
-    Cycle(settings.reflectionType, 0, 2);
-    PlayChoice();
-  }
-  if (ValueActs(13, "バーのボールに対する影響度を設定します。")) {
-    // The screen shows 100 - Friction, so forward lowers the setting.
-    if (Forward()) {
-      WrapSub(settings.friction, 5, 4, 95);
-    } else {
-      WrapAdd(settings.friction, 5, 96, 5);
-    }
-    PlayChoice();
+  for (const OptionRow& r : page.rows) {
+    if (r.alone && shown(r) && ValueActs(r.row, r.help)) r.act();
   }
 }
+
+// ---- Control ----
+
+void RestoreControlDefaults() {
+  settings.sliderSpeed = 50;
+  settings.ballSpeed = 350;
+  settings.friction = 75;
+  settings.reflectionType = 1;
+  PlayChoice();
+}
+
+constexpr std::array<OptionRow, 4> kControlRows{{
+    {7, [](std::int32_t row) { DrawNumbered("}Sensitivity        : ", settings.sliderSpeed, row); },
+     "バーの移動量を設定します。",
+     [] {
+       if (Forward()) {
+         WrapAdd(settings.sliderSpeed, 5, 301, 5);
+       } else {
+         WrapSub(settings.sliderSpeed, 5, 4, 300);
+       }
+       PlayChoice();
+     }},
+    {9, [](std::int32_t row) { DrawNumbered("}Speed of ball      : ", settings.ballSpeed, row); },
+     "ボールの速さを設定します。",
+     [] {
+       if (Forward()) {
+         WrapAdd(settings.ballSpeed, 5, 351, 50);
+       } else {
+         WrapSub(settings.ballSpeed, 5, 49, 350);
+       }
+       PlayChoice();
+     }},
+    {11,
+     [](std::int32_t row) {
+       DrawValue("}Reflection Type    : ", NameOf(kReflectionNames, settings.reflectionType), row);
+     },
+     "ボールへの影響はバーのスピードか当たり位置か。",
+     [] {
+       Cycle(settings.reflectionType, 0, 2);
+       PlayChoice();
+     }},
+    {13, [](std::int32_t row) { DrawNumbered("}Friction           : ", 100 - settings.friction, row); },
+     "バーのボールに対する影響度を設定します。",
+     [] {
+       // The screen shows 100 - Friction, so forward lowers the setting.
+       if (Forward()) {
+         WrapSub(settings.friction, 5, 4, 95);
+       } else {
+         WrapAdd(settings.friction, 5, 96, 5);
+       }
+       PlayChoice();
+     }},
+}};
+
+void ControlPage() { RunPage({"[Control]", kControlRows, RestoreControlDefaults}); }
 
 // ---- Graphic ----
 
@@ -324,104 +382,135 @@ void StepDrawNum() {
 
 void StartPreview() { scene.sceneTimer = 1; }
 
-void GraphicPage() {
-  const bool custom = settings.quality == kQualityCustom;
-  const std::int32_t w = settings.wallpaperTransparency;
-  DrawText("[Graphic]", 2, 5);
-  DrawValue("}GFX Quality        :", NameOf(kQualityNames, settings.quality), 7);
-  Line wallNumber;
-  DrawValue("}Wallpaper          :", WallpaperName(settings.backWall, wallNumber), 9);
-  DrawFolderValue("}Wallpaper Directory:", settings.wallIndex, settings.wallDir, 11);
-  DrawValue("}Wallpaper Region   :", NameOf(kRegionNames, settings.wallpaperType), 13);
-  DrawNumbered("}WP Blend Value     : ", w >= 0 && w <= 767 ? w % 256 : w, 15);
-  DrawText(BlendSuffix(w), 27, 15);
-  if (custom) {
-    DrawValue("}Transparency       :", EnabledText(settings.visualEffect), 17);
-    DrawValue("}Draw Shadow        :", EnabledText(settings.shadow), 19);
-    DrawValue("}Additional GFX     :", NameOf(kAdditionalNames, settings.afterBroken), 21);
-    DrawNumbered("}Limit of Add. GFX  : ", settings.drawNum + 1, 23);
-  }
-  DrawValue("}Susie Plug-in      :", EnabledText(settings.useSpi), 26);
-
-  if (HoverRestoreDefaults() && ConfirmRepeat()) {
-    settings.quality = 2;
-    settings.visualEffect = true;
-    settings.backWall = 2;
-    settings.wallDir = DefaultWallDir(UserDataDir());
-    settings.wallIndex = DefaultThemeFolderIndex();
-    settings.shadow = true;
-    settings.afterBroken = 3;
-    settings.drawNum = 15;
-    settings.scaling = 0;
-    settings.wallpaperType = 0;
-    settings.wallpaperTransparency = 255;
-    settings.fullScreenXRes = 640;
-    settings.fullScreenYRes = 480;
-    settings.windowXRes = 640;
-    settings.windowYRes = 480;
-    // The display mode stays; the resolutions apply at the next start or window switch.
-    ComputePresentGeometry();
-    BlankDisplayBuffers();
-    LoadWallpaper();
-    PlayChoice();
-  }
-  if (ValueActs(7, "グラフィックの質を設定します。")) {
-    Cycle(settings.quality, 0, 3);
-    ApplyQuality();
-    StartPreview();
-    PlayChoice();
-  }
-  if (ValueActs(9, "背景を設定します。")) {
-    Cycle(settings.backWall, 0, 19);
-    LoadWallpaper();
-    StartPreview();
-    PlayChoice();
-  }
-  if (ValueActs(11, "背景収録のディレクトリを設定します。")) {
-    StepThemeFolder(settings.wallIndex, settings.wallDir, "wall/");
-    LoadWallpaper();
-    StartPreview();
-    PlayChoice();
-  }
-  if (ValueActs(13, "背景表示範囲を設定します。")) {
-    StepWallpaperType();
-    LoadWallpaper();
-    StartPreview();
-    PlayChoice();
-  }
-  if (ValueActs(15, "背景の透過度を設定します。")) {
-    StepTransparency();
-    LoadWallpaper();
-    StartPreview();
-    PlayChoice();
-  }
-  if (custom) {
-    if (ValueActs(17, "半透明描画を使用します。")) {
-      Toggle(settings.visualEffect);
-      StartPreview();
-      PlayChoice();
-    }
-    if (ValueActs(19, "影を表示します。")) {
-      Toggle(settings.shadow);
-      StartPreview();
-      PlayChoice();
-    }
-    if (ValueActs(21, "追加得点、火花の表示をします。")) {
-      Cycle(settings.afterBroken, 0, 3);
-      StartPreview();
-      PlayChoice();
-    }
-    if (ValueActs(23, "追加得点、火花の表示数の制限をします。")) {
-      StepDrawNum();
-      StartPreview();
-      PlayChoice();
-    }
-  }
-  if (ValueActs(26, "Susieプラグインを使用します（要再起動）。")) {
-    Toggle(settings.useSpi);  // read by the picture loader at the next start
-    PlayChoice();
-  }
+void RestoreGraphicDefaults() {
+  settings.quality = 2;
+  settings.visualEffect = true;
+  settings.backWall = 2;
+  settings.wallDir = DefaultWallDir(UserDataDir());
+  settings.wallIndex = DefaultThemeFolderIndex();
+  settings.shadow = true;
+  settings.afterBroken = 3;
+  settings.drawNum = 15;
+  settings.scaling = 0;
+  settings.wallpaperType = 0;
+  settings.wallpaperTransparency = 255;
+  settings.fullScreenXRes = 640;
+  settings.fullScreenYRes = 480;
+  settings.windowXRes = 640;
+  settings.windowYRes = 480;
+  // The display mode stays; the resolutions apply at the next start or window switch.
+  ComputePresentGeometry();
+  BlankDisplayBuffers();
+  LoadWallpaper();
+  PlayChoice();
 }
+
+constexpr std::array<OptionRow, 10> kGraphicRows{{
+    {7,
+     [](std::int32_t row) {
+       DrawValue("}GFX Quality        :", NameOf(kQualityNames, settings.quality), row);
+     },
+     "グラフィックの質を設定します。",
+     [] {
+       Cycle(settings.quality, 0, 3);
+       ApplyQuality();
+       StartPreview();
+       PlayChoice();
+     }},
+    {9,
+     [](std::int32_t row) {
+       Line wallNumber;
+       DrawValue("}Wallpaper          :", WallpaperName(settings.backWall, wallNumber), row);
+     },
+     "背景を設定します。",
+     [] {
+       Cycle(settings.backWall, 0, 19);
+       LoadWallpaper();
+       StartPreview();
+       PlayChoice();
+     }},
+    {11,
+     [](std::int32_t row) {
+       DrawFolderValue("}Wallpaper Directory:", settings.wallIndex, settings.wallDir, row);
+     },
+     "背景収録のディレクトリを設定します。",
+     [] {
+       StepThemeFolder(settings.wallIndex, settings.wallDir, "wall/");
+       LoadWallpaper();
+       StartPreview();
+       PlayChoice();
+     }},
+    {13,
+     [](std::int32_t row) {
+       DrawValue("}Wallpaper Region   :", NameOf(kRegionNames, settings.wallpaperType), row);
+     },
+     "背景表示範囲を設定します。",
+     [] {
+       StepWallpaperType();
+       LoadWallpaper();
+       StartPreview();
+       PlayChoice();
+     }},
+    {15,
+     [](std::int32_t row) {
+       const std::int32_t w = settings.wallpaperTransparency;
+       DrawNumbered("}WP Blend Value     : ", w >= 0 && w <= 767 ? w % 256 : w, row);
+       DrawText(BlendSuffix(w), 27, row);
+     },
+     "背景の透過度を設定します。",
+     [] {
+       StepTransparency();
+       LoadWallpaper();
+       StartPreview();
+       PlayChoice();
+     }},
+    {17,
+     [](std::int32_t row) {
+       DrawValue("}Transparency       :", EnabledText(settings.visualEffect), row);
+     },
+     "半透明描画を使用します。",
+     [] {
+       Toggle(settings.visualEffect);
+       StartPreview();
+       PlayChoice();
+     },
+     true},
+    {19, [](std::int32_t row) { DrawValue("}Draw Shadow        :", EnabledText(settings.shadow), row); },
+     "影を表示します。",
+     [] {
+       Toggle(settings.shadow);
+       StartPreview();
+       PlayChoice();
+     },
+     true},
+    {21,
+     [](std::int32_t row) {
+       DrawValue("}Additional GFX     :", NameOf(kAdditionalNames, settings.afterBroken), row);
+     },
+     "追加得点、火花の表示をします。",
+     [] {
+       Cycle(settings.afterBroken, 0, 3);
+       StartPreview();
+       PlayChoice();
+     },
+     true},
+    {23, [](std::int32_t row) { DrawNumbered("}Limit of Add. GFX  : ", settings.drawNum + 1, row); },
+     "追加得点、火花の表示数の制限をします。",
+     [] {
+       StepDrawNum();
+       StartPreview();
+       PlayChoice();
+     },
+     true},
+    {26, [](std::int32_t row) { DrawValue("}Susie Plug-in      :", EnabledText(settings.useSpi), row); },
+     "Susieプラグインを使用します（要再起動）。",
+     [] {
+       Toggle(settings.useSpi);  // read by the picture loader at the next start
+       PlayChoice();
+     }},
+}};
+
+void GraphicPage() { RunPage({"[Graphic]", kGraphicRows, RestoreGraphicDefaults}); }
 
 // ---- Sound ----
 
@@ -433,67 +522,87 @@ std::string_view BgmName(std::int32_t bgm, Line& number) {
   return {};
 }
 
-void SoundPage() {
-  DrawText("[Sound]", 2, 5);
-  DrawValue("}Sound Effect       :", EnabledText(settings.enableSE), 7);
-  DrawNumbered("}SE Volume          : ", settings.seVolume, 9);
-  DrawNumbered("}SE Pan             : ", settings.sePan, 11);
-  Line bgmNumber;
-  DrawValue("}BGM                :", BgmName(settings.bgmMode, bgmNumber), 13);
-  DrawFolderValue("}BGM Directory      :", settings.musicIndex, settings.musicDir, 15);
-  DrawLine(Line().Add("}BGM Volume         : ").Add(settings.bgmVolume).Add("%"), 2, 17);
-  DrawValue("}SE Format          :", NameOf(kSeFormatNames, settings.seFormat), 20);
-
-  if (HoverRestoreDefaults() && ConfirmRepeat()) {
-    settings.enableSE = true;
-    settings.seChannels = 8;
-    settings.seVolume = 5;
-    settings.sePan = 2;
-    settings.sePriority = true;
-    settings.bgmMode = 0;
-    settings.seFormat = 7;
-    settings.musicIndex = DefaultThemeFolderIndex();
-    settings.musicDir = DefaultMusicDir(UserDataDir());
-    RestartMusic();
-    PlayChoice();
-  }
-  if (ValueActs(7, "効果音を鳴らします。")) {
-    Toggle(settings.enableSE);
-    PlayChoice();  // heard only when the effects are now on
-  }
-  if (ValueActs(9, "効果音の音量を変更します。")) {
-    if (Forward()) {
-      WrapAdd(settings.seVolume, 1, 6, 1);
-    } else {
-      WrapSub(settings.seVolume, 1, 0, 5);
-    }
-    PlayChoice();
-  }
-  if (ValueActs(11, "効果音の左右の定位を変更します。")) {
-    Cycle(settings.sePan, 0, 5);
-    PlayChoice();
-  }
-  if (ValueActs(13, "BGMを設定します。")) {
-    Cycle(settings.bgmMode, 0, 18);
-    RestartMusic();
-    PlayChoice();
-  }
-  if (ValueActs(15, "BGM収録のディレクトリを設定します。")) {
-    StepThemeFolder(settings.musicIndex, settings.musicDir, "music/");
-    RestartMusic();
-    PlayChoice();
-  }
-  if (ValueActs(17, "BGMの音量を変更します。")) {
-    settings.bgmVolume =
-        Forward() ? std::min(settings.bgmVolume + 5, 100) : std::max(settings.bgmVolume - 5, 0);
-    PlayChoice();
-    ApplyMusicVolume();
-  }
-  if (ValueActs(20, "プライマリバッファのフォーマット（要再起動）。")) {
-    Cycle(settings.seFormat, 0, 8);  // the sound device opens with it at the next start
-    PlayChoice();
-  }
+void RestoreSoundDefaults() {
+  settings.enableSE = true;
+  settings.seChannels = 8;
+  settings.seVolume = 5;
+  settings.sePan = 2;
+  settings.sePriority = true;
+  settings.bgmMode = 0;
+  settings.seFormat = 7;
+  settings.musicIndex = DefaultThemeFolderIndex();
+  settings.musicDir = DefaultMusicDir(UserDataDir());
+  RestartMusic();
+  PlayChoice();
 }
+
+constexpr std::array<OptionRow, 7> kSoundRows{{
+    {7, [](std::int32_t row) { DrawValue("}Sound Effect       :", EnabledText(settings.enableSE), row); },
+     "効果音を鳴らします。",
+     [] {
+       Toggle(settings.enableSE);
+       PlayChoice();  // heard only when the effects are now on
+     }},
+    {9, [](std::int32_t row) { DrawNumbered("}SE Volume          : ", settings.seVolume, row); },
+     "効果音の音量を変更します。",
+     [] {
+       if (Forward()) {
+         WrapAdd(settings.seVolume, 1, 6, 1);
+       } else {
+         WrapSub(settings.seVolume, 1, 0, 5);
+       }
+       PlayChoice();
+     }},
+    {11, [](std::int32_t row) { DrawNumbered("}SE Pan             : ", settings.sePan, row); },
+     "効果音の左右の定位を変更します。",
+     [] {
+       Cycle(settings.sePan, 0, 5);
+       PlayChoice();
+     }},
+    {13,
+     [](std::int32_t row) {
+       Line bgmNumber;
+       DrawValue("}BGM                :", BgmName(settings.bgmMode, bgmNumber), row);
+     },
+     "BGMを設定します。",
+     [] {
+       Cycle(settings.bgmMode, 0, 18);
+       RestartMusic();
+       PlayChoice();
+     }},
+    {15,
+     [](std::int32_t row) {
+       DrawFolderValue("}BGM Directory      :", settings.musicIndex, settings.musicDir, row);
+     },
+     "BGM収録のディレクトリを設定します。",
+     [] {
+       StepThemeFolder(settings.musicIndex, settings.musicDir, "music/");
+       RestartMusic();
+       PlayChoice();
+     }},
+    {17,
+     [](std::int32_t row) {
+       DrawLine(Line().Add("}BGM Volume         : ").Add(settings.bgmVolume).Add("%"), 2, row);
+     },
+     "BGMの音量を変更します。",
+     [] {
+       settings.bgmVolume =
+           Forward() ? std::min(settings.bgmVolume + 5, 100) : std::max(settings.bgmVolume - 5, 0);
+       PlayChoice();
+       ApplyMusicVolume();
+     }},
+    {20,
+     [](std::int32_t row) {
+       DrawValue("}SE Format          :", NameOf(kSeFormatNames, settings.seFormat), row);
+     },
+     "プライマリバッファのフォーマット（要再起動）。",
+     [] {
+       Cycle(settings.seFormat, 0, 8);  // the sound device opens with it at the next start
+       PlayChoice();
+     }},
+}};
+
+void SoundPage() { RunPage({"[Sound]", kSoundRows, RestoreSoundDefaults}); }
 
 // ---- Miscellaneous ----
 
@@ -506,114 +615,130 @@ void StepColour(std::int32_t& channel) {
   frameColours.backgroundPixel = BackgroundPixelFromSettings();
 }
 
-void MiscPage() {
-  DrawText("[Miscellaneous]", 2, 5);
-  DrawValue("}Show FPS           :", EnabledText(settings.showFps), 7);
-  DrawNumbered("}BG Color [Red]     : ", settings.backRed, 9);
-  DrawNumbered("}BG Color [Green]   : ", settings.backGreen, 11);
-  DrawNumbered("}BG Color [Blue]    : ", settings.backBlue, 13);
-  DrawText("BG Color Sample    :", 3, 15);
-  FillRectWrapper(frameSurface, {192, 120, 272, 128}, frameColours.backgroundPixel);
-  DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), 17);
-  DrawValue("}Draw Crack         :", EnabledText(settings.assist), 19);
-  DrawValue("}Pointer Color      :", NameOf(kPointerNames, settings.cursorColor), 21);
-  DrawValue("}Place of Surface   :", settings.createVideoMemory ? "Video RAM" : "System RAM", 24);
-  DrawLine(Line().Add("OS : ").Add(platform::systemInfo.osName), 3, 26);
-
-  // One item at most: the first under the pointer.
-  if (HoverRestoreDefaults()) {
-    if (ConfirmRepeat()) {
-      settings.frameInterval = 16;
-      settings.showFps = false;
-      settings.backRed = 0;
-      settings.backGreen = 0;
-      settings.backBlue = 0;
-      settings.chipHelp = true;
-      settings.assist = true;
-      settings.cursorColor = 0;
-      frameColours.backgroundPixel = PixelFromRgb(0, 0, 0);
-      settings.createVideoMemory = false;
-      PlayChoice();
-    }
-  } else if (HoverValue(7, "フレームレートを表示します。")) {
-    if (ConfirmRepeat()) {
-      Toggle(settings.showFps);
-      PlayChoice();
-    }
-  } else if (HoverValue(9, "背景色（赤成分）を変更します。")) {
-    if (ConfirmRepeat()) {
-      StepColour(settings.backRed);
-      PlayChoice();
-    }
-  } else if (HoverValue(11, "背景色（緑成分）を変更します。")) {
-    if (ConfirmRepeat()) {
-      StepColour(settings.backGreen);
-      PlayChoice();
-    }
-  } else if (HoverValue(13, "背景色（青成分）を変更します。")) {
-    if (ConfirmRepeat()) {
-      StepColour(settings.backBlue);
-      PlayChoice();
-    }
-  } else if (HoverValue(17, "チップヘルプを表示します。")) {
-    if (ConfirmRepeat()) {
-      Toggle(settings.chipHelp);
-      PlayChoice();
-    }
-  } else if (HoverValue(19, "ブロックのヒビを表示します。")) {
-    if (ConfirmRepeat()) {
-      Toggle(settings.assist);
-      PlayChoice();
-    }
-  } else if (HoverValue(21, "ポインタの色を変更します。")) {
-    if (ConfirmRepeat()) {
-      Cycle(settings.cursorColor, 0, 2);
-      PlayChoice();
-    }
-  }
-  if (ValueActs(24, "サーフェス用のメモリ配置を設定します（要再起動）。")) {
-    Toggle(settings.createVideoMemory);  // surfaces are placed at the next start
-    PlayChoice();
-  }
+void RestoreMiscDefaults() {
+  settings.frameInterval = 16;
+  settings.showFps = false;
+  settings.backRed = 0;
+  settings.backGreen = 0;
+  settings.backBlue = 0;
+  settings.chipHelp = true;
+  settings.assist = true;
+  settings.cursorColor = 0;
+  frameColours.backgroundPixel = PixelFromRgb(0, 0, 0);
+  settings.createVideoMemory = false;
+  PlayChoice();
 }
+
+constexpr std::array<OptionRow, 10> kMiscRows{{
+    {7, [](std::int32_t row) { DrawValue("}Show FPS           :", EnabledText(settings.showFps), row); },
+     "フレームレートを表示します。",
+     [] {
+       Toggle(settings.showFps);
+       PlayChoice();
+     }},
+    {9, [](std::int32_t row) { DrawNumbered("}BG Color [Red]     : ", settings.backRed, row); },
+     "背景色（赤成分）を変更します。",
+     [] {
+       StepColour(settings.backRed);
+       PlayChoice();
+     }},
+    {11, [](std::int32_t row) { DrawNumbered("}BG Color [Green]   : ", settings.backGreen, row); },
+     "背景色（緑成分）を変更します。",
+     [] {
+       StepColour(settings.backGreen);
+       PlayChoice();
+     }},
+    {13, [](std::int32_t row) { DrawNumbered("}BG Color [Blue]    : ", settings.backBlue, row); },
+     "背景色（青成分）を変更します。",
+     [] {
+       StepColour(settings.backBlue);
+       PlayChoice();
+     }},
+    {15,
+     [](std::int32_t row) {
+       DrawText("BG Color Sample    :", 3, row);
+       FillRectWrapper(frameSurface, {192, 8 * row, 272, 8 * row + 8},
+                       frameColours.backgroundPixel);
+     },
+     {}},
+    {17, [](std::int32_t row) { DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), row); },
+     "チップヘルプを表示します。",
+     [] {
+       Toggle(settings.chipHelp);
+       PlayChoice();
+     }},
+    {19, [](std::int32_t row) { DrawValue("}Draw Crack         :", EnabledText(settings.assist), row); },
+     "ブロックのヒビを表示します。",
+     [] {
+       Toggle(settings.assist);
+       PlayChoice();
+     }},
+    {21,
+     [](std::int32_t row) {
+       DrawValue("}Pointer Color      :", NameOf(kPointerNames, settings.cursorColor), row);
+     },
+     "ポインタの色を変更します。",
+     [] {
+       Cycle(settings.cursorColor, 0, 2);
+       PlayChoice();
+     }},
+    {24,
+     [](std::int32_t row) {
+       DrawValue("}Place of Surface   :",
+                 settings.createVideoMemory ? "Video RAM" : "System RAM", row);
+     },
+     "サーフェス用のメモリ配置を設定します（要再起動）。",
+     [] {
+       Toggle(settings.createVideoMemory);  // surfaces are placed at the next start
+       PlayChoice();
+     },
+     false, true},
+    {26,
+     [](std::int32_t row) { DrawLine(Line().Add("OS : ").Add(platform::systemInfo.osName), 3, row); },
+     {}},
+}};
+
+void MiscPage() { RunPage({"[Miscellaneous]", kMiscRows, RestoreMiscDefaults, true}); }
 
 // ---- Window Mode ----
 
 void ApplySnap() { platform::Current().SetScreenSnap(settings.screenSnap, settings.snapBuffer); }
 
-void WindowPage() {
-  DrawText("[Window Mode]", 2, 5);
-  DrawValue("}Window Snap        :", EnabledText(settings.screenSnap), 7);
-  DrawText("}Window Snap Buffer :", 2, 9);
-  DrawLine(Line().Add(settings.snapBuffer), kValueColumn, 9);
-
-  if (HoverRestoreDefaults()) {
-    if (ConfirmRepeat()) {
-      settings.screenSnap = true;
-      settings.snapBuffer = 10;
-      ApplySnap();
-      platform::Current().SetClientSize(640, 480);
-      PlayChoice();
-    }
-  } else if (HoverValue(7, "スクリーンの縁にスナップします。")) {
-    if (ConfirmRepeat()) {
-      Toggle(settings.screenSnap);
-      ApplySnap();
-      PlayChoice();
-    }
-  } else if (HoverValue(9, "スナップ距離をピクセル単位で設定します。")) {
-    if (ConfirmRepeat()) {
-      std::int32_t& buffer = settings.snapBuffer;
-      if (Forward()) {
-        buffer = buffer < kSnapBufferMax ? buffer + 1 : 0;
-      } else {
-        buffer = buffer > 0 ? buffer - 1 : kSnapBufferMax;
-      }
-      ApplySnap();
-      PlayChoice();
-    }
-  }
+void RestoreWindowDefaults() {
+  settings.screenSnap = true;
+  settings.snapBuffer = 10;
+  ApplySnap();
+  platform::Current().SetClientSize(640, 480);
+  PlayChoice();
 }
+
+constexpr std::array<OptionRow, 2> kWindowRows{{
+    {7, [](std::int32_t row) { DrawValue("}Window Snap        :", EnabledText(settings.screenSnap), row); },
+     "スクリーンの縁にスナップします。",
+     [] {
+       Toggle(settings.screenSnap);
+       ApplySnap();
+       PlayChoice();
+     }},
+    {9,
+     [](std::int32_t row) {
+       DrawText("}Window Snap Buffer :", 2, row);
+       DrawLine(Line().Add(settings.snapBuffer), kValueColumn, row);
+     },
+     "スナップ距離をピクセル単位で設定します。",
+     [] {
+       std::int32_t& buffer = settings.snapBuffer;
+       if (Forward()) {
+         buffer = buffer < kSnapBufferMax ? buffer + 1 : 0;
+       } else {
+         buffer = buffer > 0 ? buffer - 1 : kSnapBufferMax;
+       }
+       ApplySnap();
+       PlayChoice();
+     }},
+}};
+
+void WindowPage() { RunPage({"[Window Mode]", kWindowRows, RestoreWindowDefaults, true}); }
 
 void ShowPage(std::int32_t page) {
   optionsScreen.optionsPage = page;
