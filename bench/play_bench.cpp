@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "input/input.h"
 #include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -28,6 +27,7 @@
 #include "game/play_step.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
 #include "render/draw.h"

@@ -16,10 +16,10 @@
 #include "app/app.h"
 #include "app/events.h"
 #include "app/frame_loop.h"
+#include "app/game_commands.h"
 #include "app/input_feed.h"
 #include "app/startup.h"
 #include "game/autoplay.h"
-#include "app/game_commands.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {

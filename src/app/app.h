@@ -23,7 +23,7 @@ struct AppRunState {
   std::int32_t framesThisSecond = 0;
   std::uint32_t fpsClockStart = 0;
   std::uint32_t lastFrameTime = 0;
-  std::uint64_t frameNumber = 0;  // frames run since start-up (replays, --frames)
+  std::uint64_t frameNumber = 0;     // frames run since start-up (replays, --frames)
   bool screenshotRequested = false;  // key P: written after this frame's present
 };
 

@@ -5,9 +5,9 @@
 
 #include "app/app.h"
 #include "app/events.h"
-#include "input/input.h"
 #include "app/input_feed.h"
 #include "base/translation.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/wallpaper.h"

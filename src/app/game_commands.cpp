@@ -3,10 +3,10 @@
 #include <iostream>
 
 #include "audio/music.h"
-#include "game/scene.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "ui/play_scenes.h"

@@ -14,7 +14,8 @@ void PollInput(std::int32_t device) {
   if (device == deviceKeyboard) {
     platform::KeyState held{};
     // A keyboard that could not be read is acquired again and read once more.
-    if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held)) FillKeyboardSnapshot(held, inputSnapshot);
+    if (ReadKeyboardDevice(held) || ReadKeyboardDevice(held))
+      FillKeyboardSnapshot(held, inputSnapshot);
   } else if (platform::MouseState mouse; ReadMouseDevice(mouse)) {
     inputSnapshot.axes[0] = mouse.dx;
     inputSnapshot.axes[1] = mouse.dy;

@@ -4,8 +4,8 @@
 
 #include "app/app.h"
 #include "editor/editor.h"
-#include "ui/options_screen.h"
 #include "ui/name_entry.h"
+#include "ui/options_screen.h"
 #include "ui/pause_screen.h"
 #include "ui/play_scenes.h"
 #include "ui/records_screen.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "base/wrap.h"
 #include "base/translation.h"
+#include "base/wrap.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/byte_io.h"
 #include "base/game_paths.h"
 #include "base/safe_file.h"
 #include "base/translation.h"
-#include "base/byte_io.h"
 #include "data/themes.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "base/game_paths.h"
 #include "base/byte_io.h"
+#include "base/game_paths.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
 #include "settings/settings.h"

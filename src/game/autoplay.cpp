@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/scene.h"
 #include "data/stage_data.h"
 #include "game/game_mode.h"
 #include "game/paddle_ball.h"
+#include "game/scene.h"
 #include "settings/settings.h"
 
 AutoplayState autoplay;

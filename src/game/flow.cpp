@@ -3,16 +3,16 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
-#include "game/scene.h"
-#include "input/input.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/items.h"
-#include "input/menu_pointer.h"
 #include "game/paddle_ball.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
+#include "input/menu_pointer.h"
 
 NameEntryState nameEntry;
 

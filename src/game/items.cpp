@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "audio/sound_effects.h"
-#include "game/scene.h"
-#include "input/input.h"
 #include "base/random.h"
+#include "game/scene.h"
 #include "game/state.h"
+#include "input/input.h"
 
 namespace {
 

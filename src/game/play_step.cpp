@@ -1,11 +1,11 @@
 #include "game/play_step.h"
 
 #include "base/wrap.h"
-#include "game/scene.h"
 #include "game/collision.h"
 #include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 

@@ -13,9 +13,9 @@ void ResetScene() { scene = SceneState{}; }
 
 const char* SceneName(std::uint8_t id) {
   static constexpr const char* kNames[] = {
-      "scStageClear", "scThemeSelect", "scPlay",  "scTitle",   "scStageIntro", "scRetry",
-      "scResult",     "scStageSelect", "none",    "scPause",   "scMiss",       "scScatter",
-      "scNameEntry",  "scOptions",     "scRecords", "scServe",      "scEditor"};
+      "scStageClear", "scThemeSelect", "scPlay",    "scTitle", "scStageIntro", "scRetry",
+      "scResult",     "scStageSelect", "none",      "scPause", "scMiss",       "scScatter",
+      "scNameEntry",  "scOptions",     "scRecords", "scServe", "scEditor"};
   return id < std::size(kNames) ? kNames[id] : "none";
 }
 
@@ -43,7 +43,8 @@ void ResetSceneInput() {
 
 void PushScorePopup(std::int32_t points, std::int32_t column, std::int32_t row) {
   // Never write outside the ring, whatever drawNum was when the index was advanced.
-  if (scene.scorePopupIndex < 0 || scene.scorePopupIndex >= static_cast<std::int32_t>(kEffectRingSize))
+  if (scene.scorePopupIndex < 0 ||
+      scene.scorePopupIndex >= static_cast<std::int32_t>(kEffectRingSize))
     scene.scorePopupIndex = 0;
   scene.scorePopups[static_cast<std::size_t>(scene.scorePopupIndex)] = {points, column, row, 1};
   WrapAdd(scene.scorePopupIndex, 1, settings.drawNum + 1, 0);

@@ -1,11 +1,10 @@
 #include "game/stage_start.h"
 
 #include "audio/music.h"
-#include "data/stage_comments.h"
-
-#include "game/scene.h"
 #include "base/random.h"
+#include "data/stage_comments.h"
 #include "data/stage_data.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "settings/settings.h"
 

@@ -8,7 +8,6 @@
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
-#include "render/playfield.h"
 #include "render/sprite_tables.h"
 #include "settings/settings.h"
 
@@ -350,4 +349,10 @@ void DrawEffects() {
   DrawSelectedItemIcon();
   DrawHitChain();
   DrawGaugeBonusMarker();
+}
+
+std::int32_t DrawnPaddleHalf() {
+  const std::int32_t timer = Game().itemTimer[itemWidePaddle];
+  if (timer >= 1 && timer <= 59 && timer % 4 <= 1) return 2;
+  return Game().paddleHalf;
 }

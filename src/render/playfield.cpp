@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstddef>
 
-#include "game/scene.h"
 #include "base/random.h"
 #include "data/records.h"
 #include "game/flow.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -58,12 +58,6 @@ void DrawAimingLine(std::int32_t ballX, std::int32_t ballY) {
 }
 
 }  // namespace
-
-std::int32_t DrawnPaddleHalf() {
-  const std::int32_t timer = Game().itemTimer[itemWidePaddle];
-  if (timer >= 1 && timer <= 59 && timer % 4 <= 1) return 2;
-  return Game().paddleHalf;
-}
 
 void DrawWallpaperArea() {
   if (settings.backWall == 0) return;

@@ -8,17 +8,17 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/platform.h"
-#include "render/surface.h"
 #include "base/game_paths.h"
 #include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/picture_limits.h"
+#include "platform/platform.h"
 #include "render/bitmap_file.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/sprite_tables.h"
+#include "render/surface.h"
 #include "settings/settings.h"
 
 WallpaperState wallpaper;
@@ -140,8 +140,8 @@ void ComposeFromFile(const std::string& folder, std::string_view base) {
     const WallpaperFit fit = FitWallpaper(picture.width, picture.height, type);
     if (fit.width > 0 && fit.height > 0) {
       Surface scaled;
-      ScalePicture(picture, fit.width, fit.height, (type == 1 || type == 3) && platform::systemInfo.isNt5OrLater,
-                   scaled);
+      ScalePicture(picture, fit.width, fit.height,
+                   (type == 1 || type == 3) && platform::systemInfo.isNt5OrLater, scaled);
       const WallpaperBlend blend = WallpaperBlendFor(settings.wallpaperTransparency);
       // Surface pixels, not the doubling layer: the fit is computed at full resolution.
       AlphaBlend(wallSurface, fit.x, fit.y, blend.type, blend.alpha,

@@ -9,14 +9,14 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "base/wrap.h"
-#include "game/scene.h"
 #include "base/game_paths.h"
-#include "input/input.h"
+#include "base/wrap.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "platform/platform.h"
 #include "render/draw.h"
 #include "render/effects.h"
@@ -275,7 +275,8 @@ constexpr std::array<OptionRow, 4> kControlRows{{
        Cycle(settings.reflectionType, 0, 2);
        PlayChoice();
      }},
-    {13, [](std::int32_t row) { DrawNumbered("}Friction           : ", 100 - settings.friction, row); },
+    {13,
+     [](std::int32_t row) { DrawNumbered("}Friction           : ", 100 - settings.friction, row); },
      "バーのボールに対する影響度を設定します。",
      [] {
        // The screen shows 100 - Friction, so forward lowers the setting.
@@ -475,7 +476,10 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
        PlayChoice();
      },
      true},
-    {19, [](std::int32_t row) { DrawValue("}Draw Shadow        :", EnabledText(settings.shadow), row); },
+    {19,
+     [](std::int32_t row) {
+       DrawValue("}Draw Shadow        :", EnabledText(settings.shadow), row);
+     },
      "影を表示します。",
      [] {
        Toggle(settings.shadow);
@@ -494,7 +498,8 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
        PlayChoice();
      },
      true},
-    {23, [](std::int32_t row) { DrawNumbered("}Limit of Add. GFX  : ", settings.drawNum + 1, row); },
+    {23,
+     [](std::int32_t row) { DrawNumbered("}Limit of Add. GFX  : ", settings.drawNum + 1, row); },
      "追加得点、火花の表示数の制限をします。",
      [] {
        StepDrawNum();
@@ -502,7 +507,10 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
        PlayChoice();
      },
      true},
-    {26, [](std::int32_t row) { DrawValue("}Susie Plug-in      :", EnabledText(settings.useSpi), row); },
+    {26,
+     [](std::int32_t row) {
+       DrawValue("}Susie Plug-in      :", EnabledText(settings.useSpi), row);
+     },
      "Susieプラグインを使用します（要再起動）。",
      [] {
        Toggle(settings.useSpi);  // read by the picture loader at the next start
@@ -537,7 +545,10 @@ void RestoreSoundDefaults() {
 }
 
 constexpr std::array<OptionRow, 7> kSoundRows{{
-    {7, [](std::int32_t row) { DrawValue("}Sound Effect       :", EnabledText(settings.enableSE), row); },
+    {7,
+     [](std::int32_t row) {
+       DrawValue("}Sound Effect       :", EnabledText(settings.enableSE), row);
+     },
      "効果音を鳴らします。",
      [] {
        Toggle(settings.enableSE);
@@ -630,7 +641,10 @@ void RestoreMiscDefaults() {
 }
 
 constexpr std::array<OptionRow, 10> kMiscRows{{
-    {7, [](std::int32_t row) { DrawValue("}Show FPS           :", EnabledText(settings.showFps), row); },
+    {7,
+     [](std::int32_t row) {
+       DrawValue("}Show FPS           :", EnabledText(settings.showFps), row);
+     },
      "フレームレートを表示します。",
      [] {
        Toggle(settings.showFps);
@@ -661,13 +675,19 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
                        frameColours.backgroundPixel);
      },
      {}},
-    {17, [](std::int32_t row) { DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), row); },
+    {17,
+     [](std::int32_t row) {
+       DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), row);
+     },
      "チップヘルプを表示します。",
      [] {
        Toggle(settings.chipHelp);
        PlayChoice();
      }},
-    {19, [](std::int32_t row) { DrawValue("}Draw Crack         :", EnabledText(settings.assist), row); },
+    {19,
+     [](std::int32_t row) {
+       DrawValue("}Draw Crack         :", EnabledText(settings.assist), row);
+     },
      "ブロックのヒビを表示します。",
      [] {
        Toggle(settings.assist);
@@ -684,8 +704,8 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      }},
     {24,
      [](std::int32_t row) {
-       DrawValue("}Place of Surface   :",
-                 settings.createVideoMemory ? "Video RAM" : "System RAM", row);
+       DrawValue("}Place of Surface   :", settings.createVideoMemory ? "Video RAM" : "System RAM",
+                 row);
      },
      "サーフェス用のメモリ配置を設定します（要再起動）。",
      [] {
@@ -694,7 +714,9 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      },
      false, true},
     {26,
-     [](std::int32_t row) { DrawLine(Line().Add("OS : ").Add(platform::systemInfo.osName), 3, row); },
+     [](std::int32_t row) {
+       DrawLine(Line().Add("OS : ").Add(platform::systemInfo.osName), 3, row);
+     },
      {}},
 }};
 
@@ -713,7 +735,10 @@ void RestoreWindowDefaults() {
 }
 
 constexpr std::array<OptionRow, 2> kWindowRows{{
-    {7, [](std::int32_t row) { DrawValue("}Window Snap        :", EnabledText(settings.screenSnap), row); },
+    {7,
+     [](std::int32_t row) {
+       DrawValue("}Window Snap        :", EnabledText(settings.screenSnap), row);
+     },
      "スクリーンの縁にスナップします。",
      [] {
        Toggle(settings.screenSnap);

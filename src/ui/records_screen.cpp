@@ -8,10 +8,10 @@
 
 #include "audio/sound_effects.h"
 #include "base/wrap.h"
-#include "game/scene.h"
-#include "input/input.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/scene.h"
+#include "input/input.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "ui/theme_select.h"

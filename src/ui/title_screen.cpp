@@ -9,8 +9,8 @@
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
-#include "ui/options_screen.h"
 #include "settings/settings.h"
+#include "ui/options_screen.h"
 #include "ui/widgets.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/translation.h"
 #include "base/wrap.h"
 #include "game/scene.h"
 #include "input/input.h"
-#include "base/translation.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/surface.h"

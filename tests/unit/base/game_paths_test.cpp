@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "audio/music.h"
 #include "app/app.h"
+#include "audio/music.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "platform/headless/headless_platform.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "input/input.h"
 #include "app/input_feed.h"
+#include "input/input.h"
 
 namespace {
 

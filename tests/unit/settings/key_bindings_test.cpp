@@ -6,8 +6,8 @@
 
 #include "app/app.h"
 #include "app/events.h"
-#include "input/input.h"
 #include "app/replay_header.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_names.h"
 #include "settings/settings.h"

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "audio/sound_effects.h"
 #include "app/app.h"
-#include "input/input.h"
+#include "audio/sound_effects.h"
 #include "base/translation.h"
 #include "game/game_mode.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
 #include "render/surface.h"
