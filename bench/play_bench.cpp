@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/input.h"
-#include "core/random.h"
+#include "app/app.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/collision.h"
@@ -28,6 +27,7 @@
 #include "game/play_step.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -195,12 +195,12 @@ void BM_SimulationFrame(benchmark::State& state) {
   FillStage();
   LaunchEverything();
   const GameState start = game;
-  const AppState appStart = app;
+  const SceneState sceneStart = scene;
   constexpr std::int32_t kFrames = 60;
   for (auto _ : state) {
     state.PauseTiming();
     game = start;
-    app = appStart;
+    scene = sceneStart;
     state.ResumeTiming();
     for (std::int32_t f = 0; f < kFrames; ++f) StepPlay();
     benchmark::DoNotOptimize(game.score);

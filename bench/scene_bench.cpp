@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/events.h"
-#include "core/frame_loop.h"
-#include "core/input_feed.h"
-#include "core/startup.h"
+#include "app/app.h"
+#include "app/events.h"
+#include "app/frame_loop.h"
+#include "app/game_commands.h"
+#include "app/input_feed.h"
+#include "app/startup.h"
 #include "game/autoplay.h"
-#include "game/game_commands.h"
 #include "platform/headless/headless_platform.h"
 
 namespace {

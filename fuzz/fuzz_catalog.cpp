@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/translation.h"
-#include "core/utf8.h"
+#include "base/translation.h"
+#include "base/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<CatalogEntry> entries;

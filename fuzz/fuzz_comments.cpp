@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/utf8.h"
+#include "base/utf8.h"
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 

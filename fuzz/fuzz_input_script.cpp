@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/input_feed.h"
+#include "app/input_feed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ResetInputFeed();

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/input_feed.h"
-#include "core/replay_header.h"
+#include "app/input_feed.h"
+#include "app/replay_header.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ResetInputFeed();

@@ -4,10 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/game_paths.h"
-#include "core/random.h"
+#include "base/game_paths.h"
+#include "base/random.h"
 #include "data/themes.h"
-#include "game/state.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 
@@ -111,13 +110,13 @@ void PlayGameMusicFrom(const std::string& folder, std::int32_t stageIndex) {
   // Any other value plays nothing and leaves the music as it is.
 }
 
-void PlayGameMusic() {
+void PlayThemeMusic(std::int32_t stageIndex) {
   // The game tracks follow the chosen theme and the stage being played.
   const std::int32_t theme = themes.themeIndex;
   const bool listed = theme >= 0 && theme < ThemeCount();
   const std::string& fileName =
       listed ? themes.themeList[static_cast<std::size_t>(theme)].fileName : std::string();
-  PlayGameMusicFrom(GameMusicFolder(fileName), game.stageIndex);
+  PlayGameMusicFrom(GameMusicFolder(fileName), stageIndex);
 }
 
 void ApplyMusicVolume() { platform::Current().SetMusicVolume(settings.bgmVolume); }

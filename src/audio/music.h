@@ -25,8 +25,9 @@ void PlayMenuMusic(std::string_view name);
 std::string GameMusicFolder(std::string_view themeFileName);
 // Chooses the game track by the BGM setting for stage stageIndex (0-based) from folder.
 void PlayGameMusicFrom(const std::string& folder, std::int32_t stageIndex);
-// The game track for the chosen theme and the current stage.
-void PlayGameMusic();
+// The game tracks of the chosen theme for stage stageIndex (the game plays them from
+// game/stage_start.h for the stage being played).
+void PlayThemeMusic(std::int32_t stageIndex);
 
 // The player's volume from BGMVolume (start-up and the options screen).
 void ApplyMusicVolume();

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/app.h"
-#include "core/translation.h"
+#include "base/translation.h"
+#include "base/wrap.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 #include "data/qda_archive.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 
 namespace {
 

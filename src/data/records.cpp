@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/game_paths.h"
-#include "core/safe_file.h"
-#include "core/translation.h"
-#include "data/byte_io.h"
+#include "base/byte_io.h"
+#include "base/game_paths.h"
+#include "base/safe_file.h"
+#include "base/translation.h"
 #include "data/themes.h"
 #include "platform/platform.h"
 #include "settings/settings.h"

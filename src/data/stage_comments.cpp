@@ -3,12 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/app.h"
-#include "core/translation.h"
-#include "core/utf8.h"
+#include "base/translation.h"
+#include "base/utf8.h"
 #include "data/shift_jis.h"
 #include "data/themes.h"
-#include "game/state.h"
 
 CommentState comments;
 
@@ -86,8 +84,6 @@ void LoadStageComment(std::int32_t stageIndex) {
     comments.commentLines.push_back(ShiftJisToUtf8(line));
   }
 }
-
-void LoadStageComment() { LoadStageComment(game.stageIndex); }
 
 std::int32_t CommentLineCells(std::string_view utf8) {
   std::int32_t cells = 0;

@@ -36,11 +36,10 @@ extern CommentState comments;
 
 void ResetComments();
 
-// Fills commentLines for the chosen theme (themes.themeIndex) and the current stage
-// (game.stageIndex). Reads the file anew on every call; any problem leaves the space line only.
-// An English file that exists decides alone, also for a stage it has no section for.
-void LoadStageComment();
-// The same for an explicit stage index (0-based).
+// Fills commentLines for the chosen theme (themes.themeIndex) and stage stageIndex (0-based; the
+// game's LoadStageComment() in game/stage_start.h passes the current one). Reads the file anew on
+// every call; any problem leaves the space line only. An English file that exists decides alone,
+// also for a stage it has no section for.
 void LoadStageComment(std::int32_t stageIndex);
 
 // The section rules over the raw file bytes: the lines taken for stage stageIndex, still in the

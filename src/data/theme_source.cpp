@@ -7,7 +7,7 @@
 #include <optional>
 #include <tuple>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 

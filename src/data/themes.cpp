@@ -6,8 +6,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "core/game_paths.h"
-#include "data/byte_io.h"
+#include "base/byte_io.h"
+#include "base/game_paths.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
 #include "settings/settings.h"
@@ -224,4 +224,10 @@ std::string ThemeStateText() {
             ShiftJisToUtf8(entry.title) + "|" + std::to_string(entry.lastStage + 1) + "\n";
   }
   return text;
+}
+
+const TImportFile* ChosenTheme() {
+  const std::int32_t index = themes.themeIndex;
+  if (index < 0 || index > themes.themeLast || index >= kMaxThemes) return nullptr;
+  return &themes.themeList[static_cast<std::size_t>(index)];
 }

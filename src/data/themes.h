@@ -32,6 +32,9 @@ extern ThemeState themes;
 
 void ResetThemes();
 inline std::int32_t ThemeCount() { return themes.themeLast + 1; }
+// The chosen theme's list entry, or nullptr when themeIndex names no listed theme (then no record
+// file is read or written).
+const TImportFile* ChosenTheme();
 
 // Loads the theme file named fileName (ThemeFilePath) into themes.stageData; false (stageData
 // unchanged) for a wrong extension, an archive that cannot be read, a short member, a wrong

@@ -9,23 +9,23 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/events.h"
-#include "core/game_paths.h"
-#include "core/input.h"
-#include "core/safe_file.h"
-#include "data/byte_io.h"
+#include "base/byte_io.h"
+#include "base/game_paths.h"
+#include "base/safe_file.h"
 #include "data/byte_pair_encoder.h"
 #include "data/records.h"
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/playfield.h"
 #include "render/sprite_tables.h"
+#include "render/surface.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "ui/play_scenes.h"
@@ -125,7 +125,7 @@ void ShowStageOf(std::int32_t stage) {
 // ---- drawing ----
 
 void DrawFieldBackground() {
-  FillRectWrapper(frameSurface, Rect{16, 16, 208, 208}, app.blackPixel);
+  FillRectWrapper(frameSurface, Rect{16, 16, 208, 208}, frameColours.blackPixel);
 }
 
 void DrawHitCounts() {
@@ -199,7 +199,7 @@ void DrawLeaveDialog() {
 }
 
 void DrawTextPanel() {
-  FillRectWrapper(frameSurface, Rect{10, 26, 310, 198}, app.blackPixel);
+  FillRectWrapper(frameSurface, Rect{10, 26, 310, 198}, frameColours.blackPixel);
   DrawFramedPanel(1, 3, 39, 25);
   DrawText("Theme and stage texts", 3, 4);
   std::array<char, 48> line{};
@@ -370,7 +370,7 @@ bool OpenEditor(const std::string& name, std::string& error) {
   editor.open = true;
   editor.gridStale = true;
   gameMode = modeNone;
-  app.sceneId = scEditor;
+  scene.sceneId = scEditor;
   sceneKeyHandler = EditorKeyDown;
   sceneTextHandler = EditorText;
   ResetSceneInput();
@@ -418,7 +418,7 @@ void SceneEditor() {
 
 void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
   using platform::Key;
-  if (app.sceneId != scEditor) return;
+  if (scene.sceneId != scEditor) return;
   if (editor.dialog == dialogText) {
     switch (key) {
       case Key::up:
@@ -681,14 +681,14 @@ void EditorTestPlay() {
   ResetStage();
   PlayGameMusic();
   ReloadStageWallpaper();
-  app.sceneTimer = 0;
-  app.sceneId = scStageIntro;
+  scene.sceneTimer = 0;
+  scene.sceneId = scStageIntro;
   ResetSceneInput();
 }
 
 void WatchEditorTestPlay() {
   if (!editor.testPlaying) return;
-  switch (app.sceneId) {
+  switch (scene.sceneId) {
     case scStageIntro:
     case scServe:
     case scPlay:
@@ -702,7 +702,7 @@ void WatchEditorTestPlay() {
   editor.testPlaying = false;
   gameMode = modeNone;
   input.escapeRequest = false;
-  app.sceneId = scEditor;
+  scene.sceneId = scEditor;
   editor.gridStale = true;
   PlayMusic({});
   ResetSceneInput();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <span>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/app.h"
 #include "data/stage_data.h"
 #include "game/game_mode.h"
 #include "game/paddle_ball.h"
+#include "game/scene.h"
 #include "settings/settings.h"
 
 AutoplayState autoplay;
@@ -100,7 +100,7 @@ struct Clicks {
 // item now and then.
 Clicks ChooseClicks(std::uint64_t frame, bool playing) {
   Clicks out;
-  const bool clickable = playing || app.sceneId == scResult || app.sceneId == scStageClear;
+  const bool clickable = playing || scene.sceneId == scResult || scene.sceneId == scStageClear;
   if (!clickable) return out;
   if (autoplay.style == apMachine) {
     out.pressLeft = frame % 60 == 0;
@@ -113,10 +113,10 @@ Clicks ChooseClicks(std::uint64_t frame, bool playing) {
   if (t == autoplay.nextClick) out.pressLeft = true;
   if (t == autoplay.nextClick + 3) {
     out.releaseLeft = true;
-    autoplay.nextClick = t + (app.sceneId == scPlay ? RandomIn(360, 720) : RandomIn(40, 80));
+    autoplay.nextClick = t + (scene.sceneId == scPlay ? RandomIn(360, 720) : RandomIn(40, 80));
   }
-  if (app.sceneId == scPlay && t % 900 == 450) out.pressRight = true;
-  if (app.sceneId == scPlay && t % 900 == 453) out.releaseRight = true;
+  if (scene.sceneId == scPlay && t % 900 == 450) out.pressRight = true;
+  if (scene.sceneId == scPlay && t % 900 == 453) out.releaseRight = true;
   return out;
 }
 
@@ -234,20 +234,20 @@ bool PredictLanding(const Ball& ball, std::int32_t maxFrames, Landing& out) {
 
 AutoplayInput AutoplayStep(std::uint64_t frame) {
   AutoplayInput in;
-  if (app.sceneId != autoplay.lastScene) {
-    autoplay.lastScene = app.sceneId;
+  if (scene.sceneId != autoplay.lastScene) {
+    autoplay.lastScene = scene.sceneId;
     autoplay.sceneFrames = 0;
-    autoplay.nextClick = app.sceneId == scServe ? RandomIn(30, 90) : RandomIn(40, 80);
+    autoplay.nextClick = scene.sceneId == scServe ? RandomIn(30, 90) : RandomIn(40, 80);
     autoplay.serveSwing = RandomIn(-kHumanCounts, kHumanCounts);
     autoplay.playedBall = -1;
     // A single stage ends at its result or at the retry question: the computer closes the game.
-    if (gameMode == modeStageSelect && (app.sceneId == scResult || app.sceneId == scRetry)) {
+    if (gameMode == modeStageSelect && (scene.sceneId == scResult || scene.sceneId == scRetry)) {
       RequestTermination();
     }
   } else {
     ++autoplay.sceneFrames;
   }
-  const bool playing = app.sceneId == scPlay || app.sceneId == scServe;
+  const bool playing = scene.sceneId == scPlay || scene.sceneId == scServe;
   const Clicks clicks = ChooseClicks(frame, playing);
   in.pressLeft = clicks.pressLeft;
   in.releaseLeft = clicks.releaseLeft;
@@ -259,7 +259,7 @@ AutoplayInput AutoplayStep(std::uint64_t frame) {
   const std::int32_t maxCounts = human ? kHumanCounts : kMachineCounts;
   const std::int32_t slider = std::max<std::int32_t>(settings.sliderSpeed, 1);
   const std::int32_t maxVelocity = maxCounts * slider / 3;
-  if (app.sceneId == scServe) {
+  if (scene.sceneId == scServe) {
     // The player launches with a little swing, which angles the first shot.
     if (human && autoplay.sceneFrames + 3 >= autoplay.nextClick &&
         autoplay.sceneFrames <= autoplay.nextClick) {

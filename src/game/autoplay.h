@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 
-#include "core/input_feed.h"
 #include "game/state.h"
+#include "input/input.h"
 
 enum AutoplayStyle : std::uint8_t { apMachine, apHuman };
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/random.h"
+#include "base/random.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "settings/settings.h"
 

@@ -2,17 +2,19 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/items.h"
 #include "game/paddle_ball.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
-#include "ui/name_entry.h"
-#include "ui/widgets.h"
+#include "input/input.h"
+#include "input/menu_pointer.h"
+
+NameEntryState nameEntry;
 
 namespace {
 
@@ -22,9 +24,9 @@ void SetPointer(std::int32_t x, std::int32_t y) {
 }
 
 void GoToNameEntry() {
-  app.sceneId = scNameEntry;
+  scene.sceneId = scNameEntry;
   nameEntry.entryCursor = 1;  // every entry starts at the first character
-  SetPointer(260, 188);
+  SetPointer(kPointerOnOkX, kPointerOnOkY);
   PlayMenuMusic("nameentry");
 }
 
@@ -51,35 +53,35 @@ void TestStageRecords() {
 void CheckPlayEnd() {
   if (game.balls[0].y >= kLostLineY) {
     game.lives -= 1;
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     if (game.lives >= 0) {
-      app.returnScene = scStageIntro;
+      scene.returnScene = scStageIntro;
     } else {
       game.lives = 0;
-      app.returnScene = scRetry;
+      scene.returnScene = scRetry;
     }
-    app.sceneId = scMiss;
+    scene.sceneId = scMiss;
     return;
   }
   if (game.blocksRemaining == 0) {
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     PlaySoundEffect(sndStageClear, 160);
     if (gameMode == modeNormalGame) {
       CollectCoins();
-      app.sceneId = scResult;
+      scene.sceneId = scResult;
     } else if (gameMode == modeStageSelect) {
       TestStageRecords();
-      app.sceneId = scResult;
+      scene.sceneId = scResult;
     }
     return;
   }
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     PlaySoundEffect(sndPause, widgets.pointerX);
     SetPointer(84, 100);
-    app.sceneId = scPause;
-    app.returnScene = scPlay;
+    scene.sceneId = scPause;
+    scene.returnScene = scPlay;
   }
 }
 
@@ -94,14 +96,14 @@ void RankNormalGame() {
   game.scoreRank = RankGame(rankScore, result, records.ngScoreTable);
   game.blockRank = RankGame(rankBlocks, result, records.ngBlockTable);
   if (game.scoreRank == kNotRanked && game.timeRank == kNotRanked && game.blockRank == kNotRanked) {
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     SetPointer(76, 100);
     if (game.stageIndex == kAllStagesCleared) {
-      app.sceneId = scScatter;
+      scene.sceneId = scScatter;
       game.stageIndex = ThemeLastStage();
       PlayMusic({});
     } else {
-      app.sceneId = scRetry;
+      scene.sceneId = scRetry;
     }
     return;
   }
@@ -109,20 +111,20 @@ void RankNormalGame() {
 }
 
 void BeginMissFrame() {
-  if (app.sceneTimer == 0) PlaySoundEffect(sndMiss, game.paddleX / 100);
+  if (scene.sceneTimer == 0) PlaySoundEffect(sndMiss, game.paddleX / 100);
 }
 
 void EndMissFrame() {
-  app.sceneTimer += 1;
-  if (app.sceneTimer < 75) return;
-  if (app.returnScene == scStageIntro) {
+  scene.sceneTimer += 1;
+  if (scene.sceneTimer < 75) return;
+  if (scene.returnScene == scStageIntro) {
     input.escapeRequest = false;
     ResetStage();
-    app.sceneId = scStageIntro;
+    scene.sceneId = scStageIntro;
   } else if (gameMode == modeNormalGame) {
     RankNormalGame();
   } else if (gameMode == modeStageSelect) {
-    app.sceneId = scRetry;
+    scene.sceneId = scRetry;
     SetPointer(76, 100);
   }
   // The next scene starts at its first frame in every case (the intro needs it).
@@ -131,18 +133,18 @@ void EndMissFrame() {
 }
 
 void EndResultFrame() {
-  WrapAdd(app.sceneTimer, 1, 64, 0);
+  WrapAdd(scene.sceneTimer, 1, 64, 0);
   if (!ConfirmRepeat()) return;
   PlaySoundEffect(sndEnter, 160);
-  app.sceneTimer = 0;
+  scene.sceneTimer = 0;
   input.escapeRequest = false;
   if (gameMode == modeNormalGame) {
-    app.sceneId = scStageClear;
+    scene.sceneId = scStageClear;
   } else if (gameMode == modeStageSelect) {
     if (game.newScoreRecord || game.newTimeRecord) {
       GoToNameEntry();
     } else {
-      app.sceneId = scRetry;
+      scene.sceneId = scRetry;
       PlayMusic({});
       SetPointer(76, 100);
     }
@@ -170,7 +172,7 @@ bool TallyStageClear() {
     PlaySoundEffect(snd1Up, 160);
   }
   input.escapeRequest = false;
-  app.sceneId = scStageIntro;
+  scene.sceneId = scStageIntro;
   game.stageIndex += 1;
   ResetStage();
   LoadStageGrid();
@@ -178,14 +180,14 @@ bool TallyStageClear() {
 }
 
 void BeginScatterFrame() {
-  if (app.sceneTimer == 0) GiveFlyVelocities(4);
+  if (scene.sceneTimer == 0) GiveFlyVelocities(4);
   MoveFieldCells(1);
 }
 
 void EndScatterFrame() {
-  app.sceneTimer += 1;
-  if (app.sceneTimer >= 64 || ConfirmRepeat()) {
-    app.sceneId = scTitle;
+  scene.sceneTimer += 1;
+  if (scene.sceneTimer >= 64 || ConfirmRepeat()) {
+    scene.sceneId = scTitle;
     gameMode = modeNone;
     PlayMenuMusic("title");
     ResetSceneInput();

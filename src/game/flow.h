@@ -27,3 +27,13 @@ bool TallyStageClear();
 void BeginScatterFrame();
 // Scatter scene: back to the title after 64 frames or a confirm press.
 void EndScatterFrame();
+
+// The name entry's own state, set here when the result flow opens it.
+struct NameEntryState {
+  std::int32_t entryCursor = 1;  // 1..8: the position the next picked character replaces
+};
+
+extern NameEntryState nameEntry;
+
+// Where the name entry starts the pointer: on OK.
+constexpr std::int32_t kPointerOnOkX = 260, kPointerOnOkY = 188;

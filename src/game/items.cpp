@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
-#include "core/random.h"
+#include "base/random.h"
+#include "game/scene.h"
 #include "game/state.h"
+#include "input/input.h"
 
 namespace {
 

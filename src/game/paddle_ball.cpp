@@ -5,9 +5,9 @@
 #include <numbers>
 
 #include "audio/sound_effects.h"
-#include "core/input.h"
 #include "game/items.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "settings/settings.h"
 
 namespace {

@@ -1,8 +1,10 @@
 #include "game/stage_start.h"
 
-#include "core/app.h"
-#include "core/random.h"
+#include "audio/music.h"
+#include "base/random.h"
+#include "data/stage_comments.h"
 #include "data/stage_data.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "settings/settings.h"
 
@@ -155,7 +157,7 @@ void LoadStageGrid() {
 }
 
 void ResetStage() {
-  for (auto& popup : app.scorePopups) popup.age = 0;
+  for (auto& popup : scene.scorePopups) popup.age = 0;
   for (auto& spark : game.sparks) spark.age = 0;
   for (std::int32_t c = 0; c < kGridColumns; ++c) {
     for (std::int32_t r = 0; r < kGridRows; ++r) GridCell(c, r).flash = 0;
@@ -224,7 +226,7 @@ void MoveFieldCells(std::int32_t factor) {
 void TickGameTimers() {
   const std::int32_t slots = EffectSlots();
   for (std::int32_t i = 0; i < slots; ++i) {
-    StepTimer(app.scorePopups[static_cast<std::size_t>(i)].age, 60);
+    StepTimer(scene.scorePopups[static_cast<std::size_t>(i)].age, 60);
     StepTimer(game.sparks[static_cast<std::size_t>(i)].age, 16);
   }
   StepTimer(game.hitChainTimer, 60);
@@ -236,3 +238,7 @@ void TickGameTimers() {
   StepTimer(game.beamFlashTimer, 8);
   StepTimer(game.gaugeBonusTimer, 60);
 }
+
+void PlayGameMusic() { PlayThemeMusic(game.stageIndex); }
+
+void LoadStageComment() { LoadStageComment(game.stageIndex); }

@@ -18,3 +18,7 @@ std::int32_t ComputeTimeBonus();
 void GiveFlyVelocities(std::int32_t range);
 // Moves every field cell by factor times its fly velocity.
 void MoveFieldCells(std::int32_t factor);
+
+// The chosen theme's game music and stage comment for the stage being played (game.stageIndex).
+void PlayGameMusic();
+void LoadStageComment();

@@ -5,6 +5,8 @@ namespace {
 Platform* current = nullptr;
 }
 
+SystemInfo systemInfo;
+
 Platform& Current() { return *current; }
 void SetCurrent(Platform* backend) { current = backend; }
 

@@ -11,6 +11,13 @@
 
 namespace platform {
 
+// What start-up learns of the system, for the options screen and the text and picture paths.
+struct SystemInfo {
+  std::string osName;
+  bool isNt5OrLater = true;
+};
+extern SystemInfo systemInfo;
+
 // A 16-bit 5-6-5 pixel buffer owned by the caller. pitch is in pixels.
 struct PixelView16 {
   std::uint16_t* pixels = nullptr;

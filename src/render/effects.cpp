@@ -4,11 +4,10 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/app.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
-#include "render/playfield.h"
 #include "render/sprite_tables.h"
 #include "settings/settings.h"
 
@@ -98,7 +97,7 @@ void DrawSparks() {
 void DrawScorePopups() {
   const std::int32_t slots = EffectSlotCount();
   for (std::int32_t s = 0; s < slots; ++s) {
-    const ScorePopup& p = app.scorePopups[static_cast<std::size_t>(s)];
+    const ScorePopup& p = scene.scorePopups[static_cast<std::size_t>(s)];
     if (p.age > 0) DrawScorePopup(p.points, p.column + 3, p.row + 1, p.age);
   }
 }
@@ -144,7 +143,7 @@ void DrawGaugeBonusMarker() {
   const GameState& g = Game();
   if (g.gaugeBonusTimer <= 0) return;
   DrawSprite(fontSheet, 264, 120 + 16 * g.gaugeBonusKind,
-             GaugeBonusMarkerRect(PositiveMod(app.sceneTimer, 2)));
+             GaugeBonusMarkerRect(PositiveMod(scene.sceneTimer, 2)));
 }
 
 }  // namespace
@@ -350,4 +349,10 @@ void DrawEffects() {
   DrawSelectedItemIcon();
   DrawHitChain();
   DrawGaugeBonusMarker();
+}
+
+std::int32_t DrawnPaddleHalf() {
+  const std::int32_t timer = Game().itemTimer[itemWidePaddle];
+  if (timer >= 1 && timer <= 59 && timer % 4 <= 1) return 2;
+  return Game().paddleHalf;
 }

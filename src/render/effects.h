@@ -51,3 +51,6 @@ std::int32_t HitCounterFadeAlpha(std::int32_t t);
 std::int32_t ItemBannerIconGrowth(std::int32_t t);
 // x of the item banner at itemGetTimer t.
 std::int32_t ItemBannerX(std::int32_t t);
+
+// Half width W of the paddle as drawn: 2 during the flicker at the end of the wide paddle.
+std::int32_t DrawnPaddleHalf();

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstddef>
 
-#include "core/app.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "game/flow.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/state.h"
 #include "render/blender.h"
 #include "render/draw.h"
@@ -58,12 +58,6 @@ void DrawAimingLine(std::int32_t ballX, std::int32_t ballY) {
 }
 
 }  // namespace
-
-std::int32_t DrawnPaddleHalf() {
-  const std::int32_t timer = Game().itemTimer[itemWidePaddle];
-  if (timer >= 1 && timer <= 59 && timer % 4 <= 1) return 2;
-  return Game().paddleHalf;
-}
 
 void DrawWallpaperArea() {
   if (settings.backWall == 0) return;
@@ -132,7 +126,7 @@ void DrawShotsAndCoins() {
     const Rect flash = MuzzleFlashRect(g.beamFlashTimer / 2);
     for (const PixelPoint& p : g.beamFlash) DrawSprite(effectSheet, p.x, p.y, flash);
   }
-  const Rect coin = CoinRect(PositiveMod(app.sceneTimer, 16) / 4);
+  const Rect coin = CoinRect(PositiveMod(scene.sceneTimer, 16) / 4);
   for (const PixelPoint& p : g.coins) {
     if (p.y < kInactiveY) DrawSprite(effectSheet, p.x, p.y, coin);
   }
@@ -140,7 +134,7 @@ void DrawShotsAndCoins() {
 
 void DrawPanel() {
   const GameState& g = Game();
-  const std::int32_t timer = app.sceneTimer;
+  const std::int32_t timer = scene.sceneTimer;
   for (const std::int32_t y : {12, 44, 68, 92}) DrawSprite(fontSheet, 224, y, kCaptionRuleRect);
   DrawSprite(fontSheet, 228, 8, kPanelCaptionRects[0]);
   DrawSprite(fontSheet, 228, 40, kPanelCaptionRects[1]);
@@ -245,7 +239,7 @@ void DrawBallsAndPaddle() {
   DrawPaddlePieces(px, py, w, 0, false);
 
   if (g.itemTimer[itemBeam] > 60) {
-    const std::int32_t f = PositiveMod(app.sceneTimer, 4);
+    const std::int32_t f = PositiveMod(scene.sceneTimer, 4);
     DrawSprite(effectSheet, px - 8 * w, py, PaddleGunRect(f));
     DrawSprite(effectSheet, px + 8 * w + 4, py, PaddleGunRect(3 - f));
   }

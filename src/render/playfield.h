@@ -22,5 +22,3 @@ void DrawPanel();
 // The aiming line takes one random number per row from the game's generator.
 void DrawBallsAndPaddle();
 
-// Half width W of the paddle as drawn: 2 during the flicker at the end of the wide paddle.
-std::int32_t DrawnPaddleHalf();

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/safe_file.h"
+#include "base/safe_file.h"
 
 namespace {
 

@@ -31,6 +31,13 @@ constexpr std::uint16_t PixelFromRgb(std::uint32_t r, std::uint32_t g, std::uint
 }
 
 // The seven surfaces created at start-up.
+// The frame's clear colour and black, in the frame's pixel format (set at start-up).
+struct FrameColours {
+  std::uint16_t backgroundPixel = 0;
+  std::uint16_t blackPixel = 0;
+};
+extern FrameColours frameColours;
+
 extern Surface frameSurface;
 extern Surface wallSurface;
 extern Surface blockSheet;

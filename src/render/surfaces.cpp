@@ -1,5 +1,6 @@
 #include "render/surface.h"
 
+FrameColours frameColours;
 Surface frameSurface;
 Surface wallSurface;
 Surface blockSheet;

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/app.h"
 #include "platform/platform.h"
 #include "render/draw.h"
 #include "render/sprite_tables.h"
@@ -127,7 +126,7 @@ void DrawChipHelp(std::string_view text, std::int32_t x, std::int32_t y) {
   BltWrapper(frameSurface, fontSheet, kChipHelpShadowColumnRect,
              {a + 1, b + 2, a + 6 * n + 3, b + 15});
   BltWrapper(frameSurface, fontSheet, kChipHelpBodyColumnRect, {a - 1, b, a + 6 * n + 1, b + 13});
-  const std::int32_t textY = app.isNt5OrLater ? 2 * b : 2 * b + 1;
+  const std::int32_t textY = platform::systemInfo.isNt5OrLater ? 2 * b : 2 * b + 1;
   textState.systemText.assign(text);
   platform::Platform& p = platform::Current();
   p.DrawSystemText(frameSurface.View(), 2 * a + 2, textY, textState.systemText, settings.chipFont,

@@ -8,16 +8,17 @@
 #include <system_error>
 #include <vector>
 
-#include "core/app.h"
-#include "core/game_paths.h"
-#include "core/random.h"
+#include "base/game_paths.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/picture_limits.h"
+#include "platform/platform.h"
 #include "render/bitmap_file.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/sprite_tables.h"
+#include "render/surface.h"
 #include "settings/settings.h"
 
 WallpaperState wallpaper;
@@ -126,7 +127,7 @@ bool DecodeOtherPicture(const std::string& path, platform::Picture32& picture) {
 }
 
 void FillRegion(const WallpaperRegion& region) {
-  FillRectWrapper(wallSurface, {0, 0, region.width, region.height}, app.backgroundPixel);
+  FillRectWrapper(wallSurface, {0, 0, region.width, region.height}, frameColours.backgroundPixel);
 }
 
 void ComposeFromFile(const std::string& folder, std::string_view base) {
@@ -139,8 +140,8 @@ void ComposeFromFile(const std::string& folder, std::string_view base) {
     const WallpaperFit fit = FitWallpaper(picture.width, picture.height, type);
     if (fit.width > 0 && fit.height > 0) {
       Surface scaled;
-      ScalePicture(picture, fit.width, fit.height, (type == 1 || type == 3) && app.isNt5OrLater,
-                   scaled);
+      ScalePicture(picture, fit.width, fit.height,
+                   (type == 1 || type == 3) && platform::systemInfo.isNt5OrLater, scaled);
       const WallpaperBlend blend = WallpaperBlendFor(settings.wallpaperTransparency);
       // Surface pixels, not the doubling layer: the fit is computed at full resolution.
       AlphaBlend(wallSurface, fit.x, fit.y, blend.type, blend.alpha,
@@ -291,8 +292,8 @@ void CreateWallpaperSurface(std::int32_t wallpaperType) {
   } else {
     wallSurface.Create(640, 480);
   }
-  std::fill(wallSurface.pixels.begin(), wallSurface.pixels.end(), app.backgroundPixel);
-  wallSurface.colorKey = app.backgroundPixel;
+  std::fill(wallSurface.pixels.begin(), wallSurface.pixels.end(), frameColours.backgroundPixel);
+  wallSurface.colorKey = frameColours.backgroundPixel;
 }
 
 void LoadWallpaper() {

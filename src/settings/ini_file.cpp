@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/safe_file.h"
+#include "base/safe_file.h"
 
 namespace {
 

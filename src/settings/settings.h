@@ -8,6 +8,10 @@
 
 #include "settings/key_bindings.h"
 
+// The reverse stage types are offered, and their setting saved, from this many completed name
+// entries on.
+constexpr std::int32_t kEntriesForReverse = 25;
+
 struct Settings {
   // Graphic, first pass
   bool createVideoMemory = false;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/game_paths.h"
-#include "core/translation.h"
+#include "base/game_paths.h"
+#include "base/translation.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -34,8 +34,6 @@ constexpr std::int32_t kDrawNumMax = 575;
 // wallpaper code without one, so it becomes 0 (deliberate).
 constexpr std::int32_t kWallpaperTypeMax = 3;
 constexpr std::int32_t kSnapBufferMax = 127;
-// The reverse stage types are offered, and their setting saved, from this many name entries on.
-constexpr std::int32_t kEntriesForReverse = 25;
 
 // Window sizes from the file are kept to what the display can show: at least the logical frame,
 // at most the desktop (a window of 100000 pixels came up black, and larger ones could not be

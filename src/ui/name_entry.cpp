@@ -6,22 +6,19 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/game_paths.h"
-#include "core/input.h"
-#include "core/startup.h"
+#include "base/game_paths.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/flow.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "ui/theme_select.h"
 #include "ui/widgets.h"
-
-NameEntryState nameEntry;
 
 void ResetNameEntry() { nameEntry = NameEntryState{}; }
 
@@ -61,7 +58,6 @@ std::size_t CharacterLength(std::string_view text, std::size_t at, bool utf8) {
 constexpr std::int32_t kCharacterRows = 5;      // rows i = 1..5
 constexpr std::int32_t kCharacterColumns = 16;  // columns j = 0..15
 constexpr std::int32_t kOkX = 256, kOkY = 184;
-constexpr std::int32_t kPointerOnOkX = 260, kPointerOnOkY = 188;
 
 constexpr std::int32_t GridCode(std::int32_t i, std::int32_t j) { return 32 + 16 * i + j; }
 
@@ -129,15 +125,6 @@ void PickCharacter(std::int32_t code) {
   }
 }
 
-const TImportFile* ChosenTheme() {
-  // Only a listed theme: with none listed no record file is read or written.
-  if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast ||
-      themes.themeIndex >= kMaxThemes) {
-    return nullptr;
-  }
-  return &themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-}
-
 void SaveChosenThemeRecords() {
   if (const TImportFile* theme = ChosenTheme()) SaveRecords(theme->fileName);
 }
@@ -154,12 +141,12 @@ void EnterNormalGame() {
       InsertGameRecord(*table, rank, settings.entryName, result);
     }
   }
-  app.sceneTimer = 0;
+  scene.sceneTimer = 0;
   if (game.stageIndex == kAllStagesCleared) {
-    app.sceneId = scScatter;
+    scene.sceneId = scScatter;
     game.stageIndex = ThemeLastStage();
   } else {
-    app.sceneId = scRetry;
+    scene.sceneId = scRetry;
   }
   SaveChosenThemeRecords();
 }
@@ -177,7 +164,7 @@ void EnterStageSelect() {
                      game.playTimeMs);
     }
   }
-  app.sceneId = scRetry;
+  scene.sceneId = scRetry;
   SaveChosenThemeRecords();
 }
 

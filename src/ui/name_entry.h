@@ -6,13 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "game/flow.h"
+
 constexpr std::int32_t kEntryNameLength = 8;
 
-struct NameEntryState {
-  std::int32_t entryCursor = 1;  // 1..8: the position the next picked character replaces
-};
-
-extern NameEntryState nameEntry;
 
 void ResetNameEntry();
 

@@ -5,16 +5,17 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/stage_comments.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/effects.h"
 #include "render/playfield.h"
 #include "render/text.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 #include "ui/play_scenes.h"
 #include "ui/system_text.h"
 #include "ui/widgets.h"
@@ -46,17 +47,17 @@ void EndGameFromPause() {
   PlayMenuMusic("select");
   // Abandoned without any record, even when the score would rank.
   if (gameMode == modeNormalGame) {
-    app.sceneId = scThemeSelect;
+    scene.sceneId = scThemeSelect;
   } else if (gameMode == modeStageSelect) {
     LoadStageGrid();
-    app.sceneId = scStageSelect;
+    scene.sceneId = scStageSelect;
   }
 }
 
 void OpenOptionsFromPause() {
   PlaySoundEffect(sndEnter, widgets.pointerX);
   optionsScreen.optionsPage = pageControl;
-  app.sceneId = scOptions;  // the options screen comes back to scPause (gameMode is not modeNone)
+  scene.sceneId = scOptions;  // the options screen comes back to scPause (gameMode is not modeNone)
   ResetSceneInput();
 }
 
@@ -64,7 +65,7 @@ void RetryFromSameStage() {
   if (gameMode == modeNormalGame) game.retryFlag = 1;  // the game clock runs on
   PlaySoundEffect(sndEnter, widgets.pointerX);
   input.escapeRequest = false;
-  app.sceneId = scStageIntro;
+  scene.sceneId = scStageIntro;
   StartGame();
   ResetStage();
   LoadStageGrid();
@@ -74,10 +75,10 @@ void RetryFromSameStage() {
 
 void GiveUpRetry() {
   if (gameMode == modeNormalGame) {
-    app.sceneId = scScatter;
+    scene.sceneId = scScatter;
     PlayMusic({});
   } else if (gameMode == modeStageSelect) {
-    app.sceneId = scStageSelect;
+    scene.sceneId = scStageSelect;
     LoadStageGrid();
     PlayMenuMusic("select");
   }
@@ -91,20 +92,20 @@ void ScenePause() {
   UpdatePointer();
   DrawStillField();
   DrawFramedPanel(9, 9, 19, 18);
-  if (app.sceneTimer % 32 < 16) DrawText("Pause!", 11, 10);  // 16 frames shown, 16 hidden
-  WrapAdd(app.sceneTimer, 1, 64, 0);
+  if (scene.sceneTimer % 32 < 16) DrawText("Pause!", 11, 10);  // 16 frames shown, 16 hidden
+  WrapAdd(scene.sceneTimer, 1, 64, 0);
   DrawText("}Restart", 10, 12);
   DrawText("}EndGame", 10, 14);
   DrawText("}Option", 10, 16);
-  if (app.returnScene == scServe) DrawStageComment();
+  if (scene.returnScene == scServe) DrawStageComment();
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneTimer = 0;
-    app.sceneId = app.returnScene;  // the game resumes where it stopped, silently
+    scene.sceneTimer = 0;
+    scene.sceneId = scene.returnScene;  // the game resumes where it stopped, silently
   } else if (MenuItem(80, 96, 64, "再開する")) {
     if (ConfirmRepeat()) {
-      app.sceneId = app.returnScene;
+      scene.sceneId = scene.returnScene;
       ResetSceneInput();
     }
   } else if (MenuItem(80, 112, 64, "やめる")) {

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/translation.h"
+#include "base/translation.h"
 
 // Shown in the comment panel when the stage has no comment (the source text; it is translated
 // where it is drawn).

@@ -7,8 +7,7 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/stage_comments.h"
 #include "game/collision.h"
 #include "game/flow.h"
@@ -16,8 +15,10 @@
 #include "game/items.h"
 #include "game/paddle_ball.h"
 #include "game/play_step.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/effects.h"
 #include "render/playfield.h"
@@ -75,12 +76,12 @@ void DrawResultField() {
 void ReloadStageWallpaper() { LoadWallpaper(); }
 
 void SceneStageIntro() {
-  if (app.sceneTimer == 0) {
+  if (scene.sceneTimer == 0) {
     GiveFlyVelocities(3);
     MoveFieldCells(60);
   }
-  app.sceneTimer += 1;
-  const std::int32_t t = app.sceneTimer;
+  scene.sceneTimer += 1;
+  const std::int32_t t = scene.sceneTimer;
   DrawWallpaperArea();
   // Ball and paddle rise into place while fading in.
   const std::int32_t lift = 30 - t / 2;
@@ -96,13 +97,13 @@ void SceneStageIntro() {
   std::snprintf(text, sizeof text, "Stage : %d Start !!", game.stageIndex + 1);
   DrawText(text, 5, 11);
   if (t >= 60) {
-    app.sceneId = scServe;
-    app.sceneTimer = 0;
+    scene.sceneId = scServe;
+    scene.sceneTimer = 0;
   }
 }
 
 void SceneServe() {
-  WrapAdd(app.sceneTimer, 1, 256, 0);
+  WrapAdd(scene.sceneTimer, 1, 256, 0);
   MovePaddleAndBalls();
   game.balls[0].x = game.paddleX + 100;
   TickGameTimers();
@@ -114,12 +115,12 @@ void SceneServe() {
   DrawPanel();
   DrawEffects();
   if (input.escapeRequest) {
-    app.sceneId = scPause;
+    scene.sceneId = scPause;
     input.escapeRequest = false;
     LoadStageComment();
-    app.returnScene = scServe;
+    scene.returnScene = scServe;
     PlaySoundEffect(sndPause, widgets.pointerX);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     widgets.pointerX = 84;
     widgets.pointerY = 100;
     return;
@@ -127,9 +128,9 @@ void SceneServe() {
   if (input.confirmHeld) {
     input.confirmHeld = false;
     PlaySoundEffect(sndReflect, game.balls[0].x / 100);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     LaunchBall();
-    app.sceneId = scPlay;
+    scene.sceneId = scPlay;
   }
   // Items can be selected while serving, not used.
   SelectItem();
@@ -143,7 +144,7 @@ void ScenePlay() {
 
 void SceneMiss() {
   BeginMissFrame();
-  const std::int32_t t = app.sceneTimer;
+  const std::int32_t t = scene.sceneTimer;
   TickGameTimers();
   DrawWallpaperArea();
   if (t < 30) DrawBallAndPaddleShadows();
@@ -160,7 +161,7 @@ void SceneMiss() {
   DrawEffects();
   DrawFramedPanel(8, 9, 20, 15);
   DrawSprite(hfontSheet, 74, 82, kMissCaption);
-  if (app.returnScene == scStageIntro) {
+  if (scene.returnScene == scStageIntro) {
     char text[24];
     std::snprintf(text, sizeof text, "Rest : %d", game.lives);
     DrawText(text, 10, 13);
@@ -187,7 +188,7 @@ void SceneResult() {
     DrawText("Max Hit :", 4, 18);
     DrawNumber(game.maxHit, 24, 18);
   }
-  const std::int32_t alpha = std::abs(254 - 8 * app.sceneTimer);
+  const std::int32_t alpha = std::abs(254 - 8 * scene.sceneTimer);
   DrawBlended(hfontSheet, 29, 78, alpha, kResultCaptionLeft, 0);
   DrawBlended(hfontSheet, 110, 78, alpha, kResultCaptionRight, 0);
   EndResultFrame();
@@ -205,7 +206,7 @@ void SceneStageClear() {
 
 void SceneScatter() {
   BeginScatterFrame();
-  const std::int32_t t = app.sceneTimer;
+  const std::int32_t t = scene.sceneTimer;
   TickGameTimers();
   DrawWallpaperArea();
   DrawWalls();

@@ -7,10 +7,11 @@
 #include <string_view>
 
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/scene.h"
+#include "input/input.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "ui/theme_select.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::size_t kShownNameLength = 9;
 constexpr std::int32_t kStagesPerPage = 8;
 constexpr std::int32_t kBottomItemY = 224;
 constexpr std::int32_t kThemeItemY = 8;
@@ -28,8 +28,6 @@ constexpr std::array<std::string_view, kRecordPages> kPageHeadings{
     "[Stage Select / Score]", "[Stage Select / Score]",     "[Stage Select / Time]",
     "[Stage Select / Time]",
 };
-constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
-                                                         "[Reverse Type C]"};
 
 // Where a ranking page puts its columns: heading columns and the columns its values end before
 // (a time column: DrawTime at, or the short time ending at, that column). stageEnd 0: not shown.
@@ -51,22 +49,6 @@ struct StageColumns {
   std::int32_t timeHeading, timeAt;
 };
 constexpr std::array<StageColumns, 2> kStageColumns{{{15, 23, 24, 34}, {26, 34, 15, 25}}};
-
-const TImportFile* ShownTheme() {
-  // Only a listed theme: with none listed no record file is read or written.
-  if (themes.themeIndex < 0 || themes.themeIndex > themes.themeLast ||
-      themes.themeIndex >= kMaxThemes) {
-    return nullptr;
-  }
-  return &themes.themeList[static_cast<std::size_t>(themes.themeIndex)];
-}
-
-// A record name up to its first zero byte, at most nine cells.
-void DrawRecordName(const RecordName& name, std::int32_t column, std::int32_t row) {
-  std::array<char, kShownNameLength> cells;
-  const std::size_t n = strnlen(name.data(), std::min(kShownNameLength, name.size()));
-  DrawText(ToCellText({name.data(), n}, cells), column, row);
-}
 
 void DrawRankingPage(const Ranking& table, const RankingColumns& at) {
   DrawText("Name", 5, 5);
@@ -102,7 +84,7 @@ void DrawStagePage(const StageTable& table, const StageColumns& at, std::int32_t
   DrawText("Score", at.scoreHeading, 5);
   DrawText("Time", at.timeHeading, 5);
   DrawText("Hit", 35, 5);
-  const TImportFile* theme = ShownTheme();
+  const TImportFile* theme = ChosenTheme();
   const std::int32_t lastStage = theme != nullptr ? theme->lastStage : kRecordStages - 1;
   for (std::int32_t i = 0; i < kStagesPerPage; ++i) {
     const std::int32_t s = firstStage + i + 1;
@@ -145,7 +127,7 @@ void DrawPage(std::int32_t page) {
 
 void DrawLayout() {
   DrawText("Record", 1, 1);
-  if (const TImportFile* theme = ShownTheme()) {
+  if (const TImportFile* theme = ChosenTheme()) {
     std::array<char, kThemeRowBufferSize> cells;
     DrawText(ToCellText(theme->title, cells), 10, 1);
   }
@@ -166,14 +148,14 @@ void DrawLayout() {
 }
 
 void BackToThemeSelect() {
-  app.sceneId = scThemeSelect;
-  app.sceneTimer = 0;
+  scene.sceneId = scThemeSelect;
+  scene.sceneTimer = 0;
 }
 
 // Shows another theme on the same page; its stage file is not loaded (lastStage comes from the
 // list), but its record file is, and is created when missing.
 void LoadShownThemeRecords() {
-  if (const TImportFile* theme = ShownTheme()) LoadRecords(theme->fileName);
+  if (const TImportFile* theme = ChosenTheme()) LoadRecords(theme->fileName);
 }
 
 }  // namespace
@@ -190,13 +172,13 @@ void SceneRecords() {
   UpdatePointer();
   DrawScrollingTiles();
   DrawLayout();
-  DrawPage(app.sceneTimer);
+  DrawPage(scene.sceneTimer);
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scThemeSelect;
+    scene.sceneId = scThemeSelect;
     PlaySoundEffect(sndBack, widgets.pointerX);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
   } else if (MenuItem(16, kBottomItemY, 40, "テーマセレクトに戻る。")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndBack, widgets.pointerX);
@@ -205,12 +187,12 @@ void SceneRecords() {
   } else if (MenuItem(64, kBottomItemY, 40, "前のページに戻る")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
-      WrapSub(app.sceneTimer, 1, 0, kRecordPages);
+      WrapSub(scene.sceneTimer, 1, 0, kRecordPages);
     }
   } else if (MenuItem(112, kBottomItemY, 40, "次のページに進む")) {
     if (ConfirmRepeat()) {
       PlaySoundEffect(sndChoice, widgets.pointerX);
-      WrapAdd(app.sceneTimer, 1, kRecordPages + 1, 1);
+      WrapAdd(scene.sceneTimer, 1, kRecordPages + 1, 1);
     }
   } else if (MenuItem(224, kThemeItemY, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat()) {

@@ -8,12 +8,13 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/records.h"
 #include "data/themes.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/playfield.h"
 #include "render/text.h"
 #include "settings/settings.h"
@@ -24,31 +25,14 @@
 namespace {
 
 // Record holders' names are shown with this many characters at most.
-constexpr std::size_t kShownNameLength = 9;
 
-constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
-                                                         "[Reverse Type C]"};
-
-// The chosen theme's list entry, or nullptr when themeIndex names none.
-const TImportFile* ChosenTheme() {
-  const std::int32_t index = themes.themeIndex;
-  if (index < 0 || index > themes.themeLast || index >= kMaxThemes) return nullptr;
-  return &themes.themeList[static_cast<std::size_t>(index)];
-}
-
-void DrawName(const RecordName& name, std::int32_t column, std::int32_t row) {
-  const auto end = std::find(name.begin(), name.begin() + kShownNameLength, '\0');
-  const auto length = static_cast<std::size_t>(end - name.begin());
-  std::array<char, kShownNameLength> cells;
-  DrawText(ToCellText({name.data(), length}, cells), column, row);
-}
 
 void DrawRecords() {
   const std::int32_t stage = game.stageIndex;
   if (stage < 0 || stage >= kRecordStages) return;
   const StageRecord& best = records.ssScoreTable[static_cast<std::size_t>(stage)];
   DrawText("Name", 28, 4);
-  DrawName(best.name, 30, 5);
+  DrawRecordName(best.name, 30, 5);
   DrawText("Score", 28, 7);
   DrawNumber(best.score, 38, 8);
   DrawText("Time", 28, 10);
@@ -58,7 +42,7 @@ void DrawRecords() {
 
   const StageRecord& fastest = records.ssTimeTable[static_cast<std::size_t>(stage)];
   DrawText("Name", 28, 16);
-  DrawName(fastest.name, 30, 17);
+  DrawRecordName(fastest.name, 30, 17);
   DrawText("Time", 28, 19);
   DrawTime(38, 20, fastest.time);
   DrawText("Score", 28, 22);
@@ -131,7 +115,7 @@ void SceneStageSelect() {
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scThemeSelect;
+    scene.sceneId = scThemeSelect;
     PlaySoundEffect(sndBack, widgets.pointerX);
   } else if (MenuItem(88, 192, 40, "次のステージへ")) {
     if (ConfirmRepeat()) {
@@ -149,8 +133,8 @@ void SceneStageSelect() {
     // Start and Back take the left button only and act at once, without the repeat delay.
     if (input.confirmHeld) {
       PlaySoundEffect(sndEnter, widgets.pointerX);
-      app.sceneTimer = 0;
-      app.sceneId = scStageIntro;
+      scene.sceneTimer = 0;
+      scene.sceneId = scStageIntro;
       StartGame();
       ResetStage();  // the grid shown here is the one played
       PlayGameMusic();
@@ -158,7 +142,7 @@ void SceneStageSelect() {
   } else if (MenuItem(32, 208, 40, "テーマセレクトに戻る")) {
     if (input.confirmHeld) {
       PlaySoundEffect(sndBack, widgets.pointerX);
-      app.sceneId = scThemeSelect;
+      scene.sceneId = scThemeSelect;
     }
   } else if (MenuItem(88, 208, 16, "前のテーマに切り替え")) {
     if (ConfirmRepeat() && theme != nullptr) {

@@ -1,6 +1,5 @@
 #include "ui/system_text.h"
 
-#include "core/app.h"
 #include "platform/platform.h"
 #include "render/surface.h"
 #include "render/text.h"
@@ -12,7 +11,9 @@ constexpr std::int32_t kJapaneseTextPixels = 24;  // 18 points at 96 pixels per 
 constexpr std::uint8_t kShadowGrey = 128;
 
 // Systems older than version 5 place system text one frame pixel lower.
-std::int32_t JapaneseTextFrameY(std::int32_t y) { return app.isNt5OrLater ? 2 * y - 2 : 2 * y - 1; }
+std::int32_t JapaneseTextFrameY(std::int32_t y) {
+  return platform::systemInfo.isNt5OrLater ? 2 * y - 2 : 2 * y - 1;
+}
 
 }  // namespace
 

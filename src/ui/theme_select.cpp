@@ -1,16 +1,18 @@
 #include "ui/theme_select.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "base/wrap.h"
 #include "data/records.h"
 #include "game/game_mode.h"
+#include "game/scene.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/text.h"
 #include "settings/settings.h"
 #include "ui/play_scenes.h"
@@ -23,14 +25,10 @@ void ResetThemeSelect() { themeSelect = ThemeSelectState{}; }
 namespace {
 
 constexpr std::int32_t kRowsPerPage = 10;
-// The reverse types unlock after this many completed name entries.
-constexpr std::int32_t kEntriesForReverse = 25;
 constexpr std::int32_t kBottomItemY = 224;
 
 constexpr std::array<std::string_view, 3> kModeLabels{"[Record]", "[Normal Game]",
                                                       "[Stage Select]"};
-constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
-                                                         "[Reverse Type C]"};
 
 std::int32_t LastPage() { return themes.themeLast / kRowsPerPage; }
 
@@ -84,12 +82,12 @@ void PickTheme(std::int32_t index) {
   }
   switch (gameMode) {
     case modeRecords:
-      app.sceneId = scRecords;
-      app.sceneTimer = 1;  // the first records page
+      scene.sceneId = scRecords;
+      scene.sceneTimer = 1;  // the first records page
       break;
     case modeNormalGame:
-      app.sceneId = scStageIntro;
-      app.sceneTimer = 0;
+      scene.sceneId = scStageIntro;
+      scene.sceneTimer = 0;
       game.stageIndex = 0;
       LoadStageGrid();
       ResetStage();
@@ -98,8 +96,8 @@ void PickTheme(std::int32_t index) {
       ReloadStageWallpaper();
       break;
     case modeStageSelect:
-      app.sceneId = scStageSelect;
-      app.sceneTimer = 0;
+      scene.sceneId = scStageSelect;
+      scene.sceneTimer = 0;
       game.stageIndex = 0;
       LoadStageGrid();
       ReloadStageWallpaper();
@@ -110,9 +108,9 @@ void PickTheme(std::int32_t index) {
 }
 
 void BackToTitle() {
-  app.sceneId = scTitle;
+  scene.sceneId = scTitle;
   gameMode = modeNone;
-  app.sceneTimer = 0;
+  scene.sceneTimer = 0;
   PlayMenuMusic("title");
 }
 
@@ -154,10 +152,10 @@ void SceneThemeSelect() {
 
   if (input.escapeRequest) {
     input.escapeRequest = false;
-    app.sceneId = scTitle;
+    scene.sceneId = scTitle;
     gameMode = modeNone;
     PlaySoundEffect(sndBack, widgets.pointerX);
-    app.sceneTimer = 0;
+    scene.sceneTimer = 0;
     PlayMenuMusic("title");
   } else if (MenuItem(16, kBottomItemY, 40, "タイトルに戻る")) {
     if (ConfirmRepeat()) {
@@ -188,4 +186,11 @@ void SceneThemeSelect() {
   }
 
   DrawPointer();
+}
+
+void DrawRecordName(const RecordName& name, std::int32_t column, std::int32_t row) {
+  constexpr std::size_t kShownNameLength = 9;
+  std::array<char, kShownNameLength> cells;
+  const std::size_t n = strnlen(name.data(), std::min(kShownNameLength, name.size()));
+  DrawText(ToCellText({name.data(), n}, cells), column, row);
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "data/records.h"
 #include "data/themes.h"
 
 struct ThemeSelectState {
@@ -30,3 +31,6 @@ std::string_view FormatThemeRow(const TImportFile& entry,
 // Code page 932 bytes as bitmap text: every byte keeps one cell and the bytes 128..255, which
 // have no picture, stay blank. Copies at most buffer.size() bytes.
 std::string_view ToCellText(std::string_view bytes, std::span<char> buffer);
+
+// A record name up to its first zero byte, at most nine cells.
+void DrawRecordName(const RecordName& name, std::int32_t column, std::int32_t row);

@@ -4,13 +4,13 @@
 
 #include "audio/music.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
+#include "game/scene.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
-#include "settings/options_screen.h"
 #include "settings/settings.h"
+#include "ui/options_screen.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -18,12 +18,10 @@ namespace {
 constexpr Rect kLogo{120, 176, 256, 240};
 constexpr std::int32_t kItemX = 112;
 constexpr std::int32_t kItemWidth = 104;
-// The reverse stages unlock after this many completed name entries.
-constexpr std::int32_t kEntriesForReverse = 25;
 
 void ChooseGame(std::uint8_t mode) {
   PlaySoundEffect(sndEnter, widgets.pointerX);
-  app.sceneId = scThemeSelect;
+  scene.sceneId = scThemeSelect;
   gameMode = mode;
   PlayMenuMusic("select");
 }
@@ -56,14 +54,14 @@ void SceneTitle() {
   } else if (MenuItem(kItemX, 144, kItemWidth, "今までの記録を表示します。")) {
     if (ConfirmRepeat()) {
       ChooseGame(modeRecords);
-      app.sceneTimer = 0;
+      scene.sceneTimer = 0;
     }
   } else if (MenuItem(kItemX, 160, kItemWidth, "ぱるまりの設定を変更します。")) {
     if (ConfirmRepeat()) {
       optionsScreen.optionsPage = pageControl;
       PlaySoundEffect(sndEnter, widgets.pointerX);
       gameMode = modeNone;
-      app.sceneId = scOptions;
+      scene.sceneId = scOptions;
       PlayMusic({});
     }
   } else if (MenuItem(kItemX, 176, kItemWidth, "ぱるまりを終了します。")) {

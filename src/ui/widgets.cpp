@@ -4,16 +4,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/app.h"
-#include "core/input.h"
-#include "core/translation.h"
+#include "base/translation.h"
+#include "base/wrap.h"
+#include "game/scene.h"
+#include "input/input.h"
 #include "render/blender.h"
 #include "render/draw.h"
 #include "render/surface.h"
 #include "render/text.h"
 #include "settings/settings.h"
-
-WidgetState widgets;
 
 namespace {
 
@@ -91,7 +90,7 @@ std::int32_t HighlightGreen(std::int32_t k, std::int32_t tick) {
 void DrawItemHighlight(std::int32_t x, std::int32_t y, std::int32_t width) {
   // Frame-pixel rows, not logical ones: each half of a logical row has its own level.
   for (std::int32_t k = 0; k < 16; ++k) {
-    const auto green = static_cast<std::uint32_t>(HighlightGreen(k, app.frameTick32));
+    const auto green = static_cast<std::uint32_t>(HighlightGreen(k, scene.frameTick32));
     const Rect row{2 * x, 2 * y + k, 2 * x + 2 * width, 2 * y + k + 1};
     BlendRect(frameSurface, row, blendAdd, 255 + green * 256);
   }
@@ -106,7 +105,7 @@ void DrawFramedPanel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
   if (settings.visualEffect) {
     BlendRectWrapper(frameSurface, interior, blendHalf, 0);
   } else {
-    FillRectWrapper(frameSurface, interior, app.blackPixel);
+    FillRectWrapper(frameSurface, interior, frameColours.blackPixel);
   }
   DrawSprite(fontSheet, left, top, kPanelTopLeft);
   DrawSprite(fontSheet, left, bottom - 8, kPanelBottomLeft);

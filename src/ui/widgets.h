@@ -3,16 +3,12 @@
 // under a screen title. Positions are logical pixels unless a routine says cells.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
-struct WidgetState {
-  std::int32_t pointerX = 160;  // 0..319 after every update
-  std::int32_t pointerY = 120;  // 0..239
-  std::int32_t tileScroll = 0;  // phase of the tile background, 0..79
-};
+#include "input/menu_pointer.h"
 
-extern WidgetState widgets;
 
 void ResetWidgets();
 
@@ -36,3 +32,7 @@ void DrawFramedPanel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 void DrawScrollingTiles();
 // The bar under a screen title at y = 12: n strips, then the tail (8n + 68 pixels long).
 void DrawHeaderBar(std::int32_t n);
+
+// The captions of the three reverse stage types (settings.reverseMode 1..3).
+constexpr std::array<std::string_view, 3> kReverseLabels{"[Reverse Type A]", "[Reverse Type B]",
+                                                         "[Reverse Type C]"};

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/safe_file.h"
+#include "base/safe_file.h"
 #include "data/byte_pair_encoder.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/random.h"
+#include "app/app.h"
+#include "base/random.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "data/byte_io.h"
+#include "app/app.h"
+#include "base/byte_io.h"
 #include "data/byte_pair_encoder.h"
 #include "data/stage_data.h"
 #include "data/themes.h"

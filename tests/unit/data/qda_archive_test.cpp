@@ -9,7 +9,7 @@
 #include <random>
 #include <sstream>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 #include "data/byte_pair_encoder.h"
 
 namespace {

@@ -1,7 +1,8 @@
 #include "data/stage_comments.h"
 
-#include "core/translation.h"
+#include "base/translation.h"
 #include "data/shift_jis.h"
+#include "game/stage_start.h"
 #include "data_fixture.h"
 #include "game/state.h"
 

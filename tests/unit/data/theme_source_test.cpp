@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "data/byte_io.h"
+#include "base/byte_io.h"
 #include "data/shift_jis.h"
 #include "data/stage_comments.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/events.h"
+#include "app/app.h"
+#include "app/events.h"
 #include "data/themes.h"
 #include "editor/editor.h"
 #include "render/bitmap_file.h"

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/input.h"
 #include "game/paddle_ball.h"
 #include "game/play_step.h"
+#include "input/input.h"
 #include "unit/game/game_fixture.h"
 
 namespace {

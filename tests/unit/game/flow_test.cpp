@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/events.h"
+#include "app/events.h"
 #include "data/records.h"
 #include "ui/name_entry.h"
 #include "ui/play_scenes.h"

@@ -1,4 +1,4 @@
-#include "game/game_commands.h"
+#include "app/game_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -7,14 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/app.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
-#include "core/random.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/stage_start.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pad.h"
+#include "app/input_poll.h"
+#include "input/pad.h"
 #include "ui/play_scenes.h"
 #include "unit/game/game_fixture.h"
 

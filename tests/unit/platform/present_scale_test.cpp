@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "core/display.h"
+#include "app/display.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/app.h"
-#include "core/random.h"
+#include "app/app.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"

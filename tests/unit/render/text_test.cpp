@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "platform/headless/headless_platform.h"
 #include "render/sheets.h"
 #include "render_test_util.h"

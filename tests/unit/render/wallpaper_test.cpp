@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/random.h"
+#include "app/app.h"
+#include "base/random.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/headless/headless_platform.h"

@@ -4,10 +4,10 @@
 
 #include <algorithm>
 
-#include "core/app.h"
-#include "core/events.h"
-#include "core/input.h"
-#include "core/replay_header.h"
+#include "app/app.h"
+#include "app/events.h"
+#include "app/replay_header.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/key_names.h"
 #include "settings/settings.h"

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/app.h"
-#include "core/translation.h"
+#include "app/app.h"
+#include "base/translation.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
+#include "game/stage_start.h"
 #include "game/state.h"
 #include "platform/sdl/sdl_platform.h"
 #include "render/draw.h"

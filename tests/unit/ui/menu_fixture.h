@@ -16,13 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
 #include "data/byte_pair_encoder.h"
 #include "data/stage_data.h"
 #include "data/themes.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/sprite_tables.h"
 #include "settings/settings.h"
 #include "ui/widgets.h"

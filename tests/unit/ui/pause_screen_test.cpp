@@ -14,7 +14,7 @@
 #include "game/state.h"
 #include "menu_fixture.h"
 #include "render/sprite_tables.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 
 namespace {
 

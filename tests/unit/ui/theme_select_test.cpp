@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/game_commands.h"
 #include "audio/music.h"
 #include "data/records.h"
 #include "data/themes.h"
-#include "game/game_commands.h"
 #include "game/stage_start.h"
 #include "game/state.h"
 #include "menu_fixture.h"

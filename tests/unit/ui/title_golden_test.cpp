@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"

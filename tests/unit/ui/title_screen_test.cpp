@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/events.h"
-#include "core/input_feed.h"
+#include "app/events.h"
+#include "app/input_feed.h"
+#include "app/input_poll.h"
 #include "menu_fixture.h"
-#include "settings/options_screen.h"
+#include "ui/options_screen.h"
 
 namespace {
 

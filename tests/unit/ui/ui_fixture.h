@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "app/app.h"
 #include "audio/sound_effects.h"
-#include "core/app.h"
-#include "core/input.h"
-#include "core/translation.h"
+#include "base/translation.h"
 #include "game/game_mode.h"
+#include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "render/blender.h"
 #include "render/surface.h"

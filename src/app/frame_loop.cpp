@@ -1,0 +1,124 @@
+#include "app/frame_loop.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/app.h"
+#include "app/display.h"
+#include "app/events.h"
+#include "input/input.h"
+#include "app/input_feed.h"
+#include "app/input_poll.h"
+#include "base/random.h"
+#include "app/scene_table.h"
+#include "app/screenshot.h"
+#include "app/state_text.h"
+#include "editor/editor.h"
+#include "render/draw.h"
+#include "render/surface.h"
+#include "render/text.h"
+#include "settings/settings.h"
+
+RunOptions runOptions;
+
+void ResetFrameLoop() { runOptions = RunOptions{}; }
+
+namespace {
+
+std::uint64_t Fnv(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= bytes[i];
+    h *= 0x100000001b3ull;
+  }
+  return h;
+}
+
+template <typename T>
+std::uint64_t FnvValue(std::uint64_t h, const T& value) {
+  return Fnv(h, &value, sizeof value);
+}
+
+void FrameWait() {
+  auto& p = platform::Current();
+  BeginFrameWait(mainWindowEvents);
+  std::uint32_t now = p.Milliseconds();
+  // A frame that overran its interval still takes the window's messages once: on a machine too
+  // slow for the frame rate, keys, clicks and motion would otherwise wait, for seconds at a
+  // time, until some frame happened to end early.
+  if (now - app.lastFrameTime >= static_cast<std::uint32_t>(settings.frameInterval)) {
+    ProcessWindowMessages(mainWindowEvents);
+  }
+  while (now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
+    ProcessWindowMessages(mainWindowEvents);
+    p.Sleep(1);
+    now = p.Milliseconds();
+  }
+  app.lastFrameTime = now;
+  if (now - app.fpsClockStart > 1000) {
+    app.currentFps = app.framesThisSecond;
+    app.framesThisSecond = 0;
+    app.fpsClockStart = now;
+  }
+  app.currentFps = FeedFps(app.currentFps);
+}
+
+void DrawOverlays() {
+  if (settings.showFps) DrawTextRight(std::to_string(app.currentFps), 39, 28);
+  if (settings.showTime) DrawTextRight(platform::Current().LocalTimeText(), 38, 0);
+  if (settings.keyboardMode) DrawText("Keyboard CTRL", 27, 29);
+}
+
+}  // namespace
+
+std::uint64_t StateHash() {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  h = FnvValue(h, app.sceneId);
+  h = FnvValue(h, app.returnScene);
+  h = FnvValue(h, app.sceneTimer);
+  h = FnvValue(h, RandomSeedState());
+  h = FnvValue(h, input.confirmHeld);
+  h = FnvValue(h, input.cancelHeld);
+  h = FnvValue(h, input.confirmRepeatCount);
+  h = FnvValue(h, input.escapeRequest);
+  const std::string game = ModuleStateText();
+  return Fnv(h, game.data(), game.size());
+}
+
+void AppIdle() {
+  BeginInputFrame(app.frameNumber, mainWindowEvents);
+  PollInput(settings.keyboardMode ? deviceKeyboard : deviceMouse);
+  FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
+  RunScene(app.sceneId);
+  WatchEditorTestPlay();
+  FrameWait();
+  app.framesThisSecond += 1;
+  WrapAdd(app.frameTick32, 1, 32, 0);
+  DrawOverlays();
+  for (const FrameDump& dump : runOptions.frameDumps) {
+    if (dump.frame == app.frameNumber) SaveFrameImage(dump.path);
+  }
+  PresentFrame();
+  // Taken after the present, so the picture is the frame the player sees, overlays included.
+  if (app.screenshotRequested) {
+    app.screenshotRequested = false;
+    TakeScreenshot();
+  }
+  // Only a recording or a replay needs the hash; a game played for real builds no state text.
+  // A replay stops at the first frame that differs, which main then names.
+  if ((IsRecording() || IsReplaying()) && !CheckFrameHash(app.frameNumber, StateHash()) &&
+      IsReplaying()) {
+    RequestTermination();
+  }
+  app.frameNumber += 1;
+  if (runOptions.stopAfterFrames >= 0 &&
+      app.frameNumber >= static_cast<std::uint64_t>(runOptions.stopAfterFrames)) {
+    RequestTermination();
+  }
+  if (IsReplaying() && app.frameNumber > ReplayLastFrame()) RequestTermination();
+}
+
+void RunMessageLoop() {
+  if (runOptions.stopAfterFrames == 0) RequestTermination();  // --frames 0 runs no frame
+  while (!app.quitRequested) AppIdle();
+}

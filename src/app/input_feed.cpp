@@ -1,0 +1,670 @@
+#include "app/input_feed.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <span>
+#include <sstream>
+
+#include "input/pad.h"
+#include "base/safe_file.h"
+#include "input/taps.h"
+
+namespace {
+
+using platform::Key;
+using platform::KeyState;
+using platform::MouseState;
+
+struct FrameRecord {
+  std::vector<InputEvent> startEvents;  // delivered before the frame's poll
+  std::vector<InputEvent> sceneEvents;  // messages a scene processed itself
+  std::vector<InputEvent> waitEvents;   // delivered in the frame wait
+  MouseState mouse;
+  bool mouseRead = false;
+  std::vector<Key> keys;
+  bool keysRead = false;
+  PadPoll pad;
+  std::int32_t fps = -1;  // -1: as the frame before
+  std::uint64_t hash = 0;
+  bool hasHash = false;
+};
+
+struct ScriptAction {
+  enum Kind : std::uint8_t { move, wheel, press, release, keyDown, keyUp, typed } kind = move;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  Key key = Key::unknown;
+  std::uint8_t modifiers = 0;
+  platform::MouseButton button = platform::MouseButton::left;
+  std::string text;  // typed text (UTF-8)
+};
+
+// Where the game is when window messages are processed; a replay hands each recorded event
+// back at the same point.
+enum MessagePhase : std::uint8_t { phStartup, phScene, phWait };
+
+struct InputFeedState {
+  // --input
+  std::map<std::uint64_t, std::vector<ScriptAction>> script;
+  MouseState scriptMouse;  // motion for the next poll, buttons held across frames
+  KeyState scriptKeys{};
+  // --replay
+  bool replaying = false;
+  std::vector<FrameRecord> replay;
+  std::vector<InputEvent> startupEvents;  // window messages of the start-up, before frame 0
+  std::uint64_t replayLastFrame = 0;
+  std::int64_t mismatchFrame = -1;
+  bool sceneEventsDelivered = false;
+  std::int32_t replayFps = 0;
+  // --record
+  bool recording = false;
+  std::int32_t recordedFps = 0;
+  std::string recordPath;
+  std::string recordText;
+  // --autoplay
+  AutoplayHook autoplay = nullptr;
+  // current frame
+  std::uint64_t frame = 0;
+  MessagePhase phase = phStartup;
+};
+
+InputFeedState feed;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::int32_t ClampCount(std::int64_t value) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(value, -kMouseCountLimit, kMouseCountLimit));
+}
+
+bool IsMouseCount(std::int32_t value) {
+  return value >= -kMouseCountLimit && value <= kMouseCountLimit;
+}
+
+bool ParseButton(const std::string& word, platform::MouseButton& out) {
+  const std::string w = Lower(word);
+  if (w == "left") out = platform::MouseButton::left;
+  else if (w == "right") out = platform::MouseButton::right;
+  else if (w == "middle") out = platform::MouseButton::middle;
+  else return false;
+  return true;
+}
+
+void Deliver(const InputEvent& e, platform::EventSink& sink) {
+  switch (e.kind) {
+    case InputEvent::keyDown: sink.OnKeyDown(e.key, e.modifiers); break;
+    case InputEvent::keyUp: sink.OnKeyUp(e.key); break;
+    case InputEvent::mouseDown: sink.OnMouseDown(e.button); break;
+    case InputEvent::mouseUp: sink.OnMouseUp(e.button); break;
+    case InputEvent::activate: sink.OnActivate(); break;
+    case InputEvent::deactivate: sink.OnDeactivate(); break;
+    case InputEvent::quit: sink.OnQuit(); break;
+  }
+}
+
+char PhaseLetter(MessagePhase phase) {
+  switch (phase) {
+    case phStartup:
+      return 'i';
+    case phScene:
+      return 'm';
+    case phWait:
+      return 'w';
+  }
+  return 'w';
+}
+
+void RecordEvent(char phase, const InputEvent& e) {
+  if (!feed.recording) return;
+  char line[96];
+  std::snprintf(line, sizeof line, "%llu %c %u %u %u %u\n",
+                static_cast<unsigned long long>(feed.frame), phase, static_cast<unsigned>(e.kind),
+                static_cast<unsigned>(e.key), static_cast<unsigned>(e.modifiers),
+                static_cast<unsigned>(e.button));
+  feed.recordText += line;
+}
+
+// Forwards events to the game and writes them into the recording.
+class RecordingSink final : public platform::EventSink {
+ public:
+  RecordingSink(platform::EventSink& target, char phase) : target_(target), phase_(phase) {}
+  void OnKeyDown(Key key, std::uint8_t modifiers) override {
+    Pass({InputEvent::keyDown, key, modifiers, platform::MouseButton::left});
+  }
+  void OnKeyUp(Key key) override { Pass({InputEvent::keyUp, key, 0, platform::MouseButton::left}); }
+  void OnMouseDown(platform::MouseButton b) override {
+    Pass({InputEvent::mouseDown, Key::unknown, 0, b});
+  }
+  void OnMouseUp(platform::MouseButton b) override {
+    Pass({InputEvent::mouseUp, Key::unknown, 0, b});
+  }
+  void OnActivate() override { Pass({InputEvent::activate}); }
+  void OnDeactivate() override { Pass({InputEvent::deactivate}); }
+  void OnQuit() override { Pass({InputEvent::quit}); }
+  // Typed text reaches only the editor, which is never recorded.
+  void OnText(std::string_view utf8) override { target_.OnText(utf8); }
+
+ private:
+  void Pass(const InputEvent& e) {
+    RecordEvent(phase_, e);
+    Deliver(e, target_);
+  }
+  platform::EventSink& target_;
+  char phase_;
+};
+
+FrameRecord& ReplayFrame(std::uint64_t frame) {
+  if (frame >= feed.replay.size()) feed.replay.resize(frame + 1);
+  return feed.replay[frame];
+}
+
+const FrameRecord* CurrentReplayFrame() {
+  return feed.frame < feed.replay.size() ? &feed.replay[feed.frame] : nullptr;
+}
+
+}  // namespace
+
+void ResetInputFeed() {
+  feed = InputFeedState{};
+  ResetTaps();
+  ResetPadFeed();
+}
+
+void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
+
+bool LoadInputScript(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  if (!in) {
+    error = "cannot open input script " + path;
+    return false;
+  }
+  return ReadInputScript(in, path, error);
+}
+
+bool ReadInputScript(std::istream& in, const std::string& path, std::string& error) {
+  std::string line;
+  std::int32_t lineNumber = 0;
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::uint64_t frame = 0;
+    std::string action;
+    if (!(words >> frame)) {
+      std::string rest;
+      if (std::istringstream(line) >> rest) {
+        error = path + ":" + std::to_string(lineNumber) + ": expected a frame number";
+        return false;
+      }
+      continue;  // blank or comment line
+    }
+    words >> action;
+    action = Lower(action);
+    ScriptAction a;
+    bool ok = true;
+    if (action == "move") {
+      a.kind = ScriptAction::move;
+      ok = static_cast<bool>(words >> a.a >> a.b);
+      a.a = ClampCount(a.a);  // no more than a mouse reports
+      a.b = ClampCount(a.b);
+    } else if (action == "wheel") {
+      a.kind = ScriptAction::wheel;
+      ok = static_cast<bool>(words >> a.a);
+      a.a = ClampCount(a.a);
+    } else if (action == "press" || action == "release") {
+      a.kind = action == "press" ? ScriptAction::press : ScriptAction::release;
+      std::string b;
+      ok = (words >> b) && ParseButton(b, a.button);
+    } else if (action == "text") {
+      // The rest of the line, as typed.
+      a.kind = ScriptAction::typed;
+      std::getline(words >> std::ws, a.text);
+      ok = !a.text.empty();
+    } else if (action == "keydown" || action == "keyup") {
+      a.kind = action == "keydown" ? ScriptAction::keyDown : ScriptAction::keyUp;
+      // Key names may contain a space ("Keypad 8"): modifiers are the trailing words.
+      std::vector<std::string> rest;
+      for (std::string w; words >> w;) rest.push_back(w);
+      while (!rest.empty()) {
+        const std::string m = Lower(rest.back());
+        if (m == "alt") a.modifiers |= platform::modAlt;
+        else if (m == "ctrl") a.modifiers |= platform::modCtrl;
+        else if (m == "shift") a.modifiers |= platform::modShift;
+        else break;
+        rest.pop_back();
+      }
+      std::string name;
+      for (const auto& w : rest) name += (name.empty() ? "" : " ") + w;
+      a.key = KeyFromName(name);
+      ok = a.key != Key::unknown;
+    } else {
+      ok = false;
+    }
+    if (!ok) {
+      error = path + ":" + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
+      return false;
+    }
+    feed.script[frame].push_back(a);
+  }
+  return true;
+}
+
+bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error) {
+  feed.recording = true;
+  feed.recordPath = path;
+  feed.recordText = "pelmarix-replay 1\n";
+  feed.recordText += "seed " + std::to_string(header.seed) + "\n";
+  for (const auto& arg : header.arguments) feed.recordText += "arg " + arg + "\n";
+  feed.recordText += "settings " + header.settingsText + "\n";
+  feed.recordText += "data " + header.dataHash + "\n";
+  // Nothing is written until the game ends; a test write now tells the player early.
+  if (!WriteFileSafely(path, feed.recordText, error)) {
+    feed.recording = false;
+    return false;
+  }
+  return true;
+}
+
+bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (!in || fileSize < 0) {
+    error = path + " is not a recording of this version";
+    return false;
+  }
+  in.seekg(0);
+  return ReadReplay(in, static_cast<std::uint64_t>(fileSize), path, header, error);
+}
+
+bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& path,
+                ReplayHeader& header, std::string& error) {
+  std::string line;
+  if (!std::getline(in, line) || line != "pelmarix-replay 1") {
+    error = path + " is not a recording of this version";
+    return false;
+  }
+  // Every frame of a recording writes at least its hash line, "N hash 0123456789abcdef".
+  constexpr std::uint64_t kShortestFrame = 24;
+  const std::uint64_t frameLimit = fileSize / kShortestFrame;
+  feed.replaying = true;
+  feed.replay.clear();
+  bool ended = false;
+  std::int32_t lineNumber = 1;
+  auto fail = [&](const std::string& what) {
+    error = path + ":" + std::to_string(lineNumber) + ": " + what;
+    feed.replaying = false;
+    feed.replay.clear();
+    feed.startupEvents.clear();
+    return false;
+  };
+  while (std::getline(in, line)) {
+    ++lineNumber;
+    std::istringstream words(line);
+    std::string first;
+    words >> first;
+    if (first.empty()) continue;
+    if (ended) return fail("a line after the end");
+    auto rest = [&line, &first]() {
+      return line.size() > first.size() ? line.substr(first.size() + 1) : std::string();
+    };
+    if (first == "seed") {
+      words >> header.seed;
+      continue;
+    }
+    if (first == "arg") {
+      header.arguments.push_back(rest());
+      continue;
+    }
+    if (first == "settings") {
+      header.settingsText = rest();
+      continue;
+    }
+    if (first == "data") {
+      header.dataHash = rest();
+      continue;
+    }
+    if (first == "end") {
+      if (!(words >> feed.replayLastFrame) || feed.replayLastFrame > frameLimit) {
+        return fail("end frame out of range");
+      }
+      ended = true;
+      continue;
+    }
+    std::uint64_t frame = 0;
+    if (first.find_first_not_of("0123456789") != std::string::npos || first.size() > 19) {
+      return fail("unreadable line");
+    }
+    frame = std::stoull(first);
+    if (frame > frameLimit) return fail("frame number out of range");
+    FrameRecord& rec = ReplayFrame(frame);
+    std::string what;
+    words >> what;
+    if (what == "i" || what == "s" || what == "m" || what == "w") {
+      unsigned kind = 0, key = 0, mods = 0, button = 0;
+      words >> kind >> key >> mods >> button;
+      if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || mods > 7 ||
+          button > 3) {
+        return fail("unreadable event");
+      }
+      InputEvent e{static_cast<InputEvent::Kind>(kind), static_cast<Key>(key),
+                   static_cast<std::uint8_t>(mods), static_cast<platform::MouseButton>(button)};
+      if (what == "i")
+        feed.startupEvents.push_back(e);
+      else if (what == "s")
+        rec.startEvents.push_back(e);
+      else if (what == "m")
+        rec.sceneEvents.push_back(e);
+      else
+        rec.waitEvents.push_back(e);
+    } else if (what == "mouse") {
+      std::string buttons;
+      words >> rec.mouse.dx >> rec.mouse.dy >> rec.mouse.dz >> buttons;
+      if (!words || !IsMouseCount(rec.mouse.dx) || !IsMouseCount(rec.mouse.dy) ||
+          !IsMouseCount(rec.mouse.dz)) {
+        return fail("mouse counts out of range");
+      }
+      for (std::size_t i = 0; i < 4 && i < buttons.size(); ++i)
+        rec.mouse.buttons[i] = buttons[i] == '1';
+      rec.mouseRead = true;
+    } else if (what == "keys") {
+      for (unsigned k; words >> k;) {
+        if (k < platform::kKeyCount) rec.keys.push_back(static_cast<Key>(k));
+      }
+      rec.keysRead = true;
+    } else if (what == "pad") {
+      words >> rec.pad.state.stickX >> rec.pad.state.stickY >> rec.pad.state.dpadX >>
+          rec.pad.state.dpadY >> rec.pad.itemSteps;
+      if (!words) {
+        error = path + ":" + std::to_string(lineNumber) + ": unreadable pad entry";
+        return false;
+      }
+    } else if (what == "fps") {
+      // A frame takes at least a millisecond: no second counts more than 1000.
+      if (!(words >> rec.fps) || rec.fps < 0 || rec.fps > 1000) return fail("fps out of range");
+    } else if (what == "hash") {
+      if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
+      rec.hasHash = true;
+    } else {
+      return fail("unknown entry " + what);
+    }
+  }
+  // A recording cut short (or holding only its header) would otherwise pass as replayed exactly.
+  if (!ended) return fail("the recording has no end line: it is cut short");
+  if (feed.replayLastFrame >= feed.replay.size() || !feed.replay[feed.replayLastFrame].hasHash) {
+    return fail("no hash for the last frame " + std::to_string(feed.replayLastFrame));
+  }
+  return true;
+}
+
+bool IsReplaying() { return feed.replaying; }
+bool IsRecording() { return feed.recording; }
+std::uint64_t ReplayLastFrame() { return feed.replayLastFrame; }
+std::int64_t ReplayMismatchFrame() { return feed.mismatchFrame; }
+
+void FinishRecording() {
+  if (!feed.recording) return;
+  feed.recordText += "end " + std::to_string(feed.frame) + "\n";
+  std::string error;
+  if (!WriteFileSafely(feed.recordPath, feed.recordText, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+  }
+  feed.recording = false;
+}
+
+namespace {
+
+// Runs the script lines of one frame: motion is kept for the next poll, buttons and keys go to
+// the game as window events.
+void DeliverScriptActions(std::span<const ScriptAction> actions, platform::EventSink& sink,
+                          char phase) {
+  RecordingSink out(sink, phase);
+  for (const ScriptAction& a : actions) {
+    switch (a.kind) {
+      case ScriptAction::move:
+        // Several lines of one frame add up, to at most what a mouse reports.
+        feed.scriptMouse.dx = ClampCount(std::int64_t{feed.scriptMouse.dx} + a.a);
+        feed.scriptMouse.dy = ClampCount(std::int64_t{feed.scriptMouse.dy} + a.b);
+        break;
+      case ScriptAction::wheel:
+        feed.scriptMouse.dz = ClampCount(std::int64_t{feed.scriptMouse.dz} + a.a);
+        break;
+      case ScriptAction::press:
+        feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = true;
+        out.OnMouseDown(a.button);
+        break;
+      case ScriptAction::release:
+        feed.scriptMouse.buttons[static_cast<std::size_t>(a.button)] = false;
+        out.OnMouseUp(a.button);
+        break;
+      case ScriptAction::keyDown:
+        feed.scriptKeys[static_cast<std::size_t>(a.key)] = true;
+        out.OnKeyDown(a.key, a.modifiers);
+        break;
+      case ScriptAction::keyUp:
+        feed.scriptKeys[static_cast<std::size_t>(a.key)] = false;
+        out.OnKeyUp(a.key);
+        break;
+      case ScriptAction::typed:
+        out.OnText(a.text);
+        break;
+    }
+  }
+}
+
+void DeliverScriptFrame(std::uint64_t frame, platform::EventSink& sink, char phase) {
+  if (auto it = feed.script.find(frame); it != feed.script.end()) {
+    DeliverScriptActions(it->second, sink, phase);
+  }
+}
+
+}  // namespace
+
+void SimulateWindowActivation(platform::EventSink& sink) {
+  // Not recorded: a replay runs headless and activates its window the same way.
+  sink.OnActivate();
+}
+
+void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink) {
+  feed.frame = frame;
+  feed.phase = phScene;
+  feed.sceneEventsDelivered = false;
+  if (feed.replaying) {
+    if (frame == 0) {
+      for (const auto& e : feed.startupEvents) Deliver(e, sink);
+    }
+    if (const FrameRecord* rec = CurrentReplayFrame()) {
+      for (const auto& e : rec->startEvents) Deliver(e, sink);
+    }
+    return;
+  }
+  // The first frame has no wait before it: its script lines run before its poll.
+  if (frame == 0) DeliverScriptFrame(0, sink, 's');
+  if (feed.autoplay != nullptr) {
+    const AutoplayInput in = feed.autoplay(frame);
+    // The motion and at most four button changes: no allocation per frame.
+    std::array<ScriptAction, 5> actions{};
+    std::size_t count = 0;
+    actions[count].kind = ScriptAction::move;
+    actions[count++].a = in.dx;
+    auto button = [&](bool on, ScriptAction::Kind kind, platform::MouseButton b) {
+      if (!on) return;
+      actions[count].kind = kind;
+      actions[count++].button = b;
+    };
+    button(in.pressLeft, ScriptAction::press, platform::MouseButton::left);
+    button(in.releaseLeft, ScriptAction::release, platform::MouseButton::left);
+    button(in.pressRight, ScriptAction::press, platform::MouseButton::right);
+    button(in.releaseRight, ScriptAction::release, platform::MouseButton::right);
+    DeliverScriptActions(std::span<const ScriptAction>(actions.data(), count), sink, 's');
+  }
+}
+
+void BeginFrameWait(platform::EventSink& sink) {
+  feed.phase = phWait;
+  if (feed.replaying) {
+    if (const FrameRecord* rec = CurrentReplayFrame()) {
+      for (const auto& e : rec->waitEvents) Deliver(e, sink);
+    }
+    return;
+  }
+  RecordingSink released(sink, 'w');
+  DeliverDueReleases(released);
+  // The script lines of frame N arrive like window events, in the wait before frame N's scene.
+  DeliverScriptFrame(feed.frame + 1, sink, 'w');
+}
+
+void ProcessWindowMessages(platform::EventSink& sink) {
+  if (feed.replaying) {
+    // The window still needs its messages; what they say is replaced by the recording.
+    class Discard final : public platform::EventSink {
+     public:
+      explicit Discard(platform::EventSink& target) : target_(target) {}
+      void OnKeyDown(Key, std::uint8_t) override {}
+      void OnKeyUp(Key) override {}
+      void OnMouseDown(platform::MouseButton) override {}
+      void OnMouseUp(platform::MouseButton) override {}
+      void OnActivate() override {}
+      void OnDeactivate() override {}
+      void OnQuit() override { target_.OnQuit(); }
+
+     private:
+      platform::EventSink& target_;
+    } discard(sink);
+    platform::Current().ProcessMessages(discard);
+    // Messages a scene processed itself come back at its first such call.
+    if (feed.phase == phScene && !feed.sceneEventsDelivered) {
+      feed.sceneEventsDelivered = true;
+      if (const FrameRecord* rec = CurrentReplayFrame()) {
+        for (const auto& e : rec->sceneEvents) Deliver(e, sink);
+      }
+    }
+    return;
+  }
+  RecordingSink out(sink, PhaseLetter(feed.phase));
+  TapKeeper kept(out);
+  PadEvents pads(kept);
+  platform::Current().ProcessMessages(pads);
+}
+
+bool ReadMouseDevice(platform::MouseState& state) {
+  bool ok = false;
+  if (feed.replaying) {
+    if (const FrameRecord* rec = CurrentReplayFrame(); rec && rec->mouseRead) {
+      state = rec->mouse;
+      ok = true;
+    }
+    return ok;
+  }
+  ok = platform::Current().ReadMouse(state);
+  if (!ok) state = MouseState{};
+  // Live motion too is held to what a mouse reports, so every recording replays.
+  state.dx = ClampCount(state.dx);
+  state.dy = ClampCount(state.dy);
+  state.dz = ClampCount(state.dz);
+  MarkTapsSeen(state);
+  if (!feed.script.empty() || feed.autoplay != nullptr) {
+    state.dx = ClampCount(std::int64_t{state.dx} + feed.scriptMouse.dx);
+    state.dy = ClampCount(std::int64_t{state.dy} + feed.scriptMouse.dy);
+    state.dz = ClampCount(std::int64_t{state.dz} + feed.scriptMouse.dz);
+    for (std::size_t i = 0; i < 4; ++i) state.buttons[i] = state.buttons[i] || feed.scriptMouse.buttons[i];
+    ok = true;
+  }
+  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;  // motion is read once
+  // A still mouse reads the same as an unread one, so only motion and held buttons are written.
+  const bool moved = state.dx != 0 || state.dy != 0 || state.dz != 0 || state.buttons[0] ||
+                     state.buttons[1] || state.buttons[2] || state.buttons[3];
+  if (feed.recording && ok && moved) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu mouse %d %d %d %d%d%d%d\n",
+                  static_cast<unsigned long long>(feed.frame), state.dx, state.dy, state.dz,
+                  state.buttons[0], state.buttons[1], state.buttons[2], state.buttons[3]);
+    feed.recordText += line;
+  }
+  return ok;
+}
+
+bool ReadKeyboardDevice(platform::KeyState& held) {
+  if (feed.replaying) {
+    held = KeyState{};
+    const FrameRecord* rec = CurrentReplayFrame();
+    if (!rec || !rec->keysRead) return false;
+    for (Key k : rec->keys) held[static_cast<std::size_t>(k)] = true;
+    return true;
+  }
+  bool ok = platform::Current().ReadKeyboard(held);
+  if (!ok) held = KeyState{};
+  MarkTapsSeen(held);
+  // Scripted motion of a frame polled from the keyboard is lost, as a real mouse's would be.
+  feed.scriptMouse.dx = feed.scriptMouse.dy = feed.scriptMouse.dz = 0;
+  if (!feed.script.empty()) {
+    for (std::size_t i = 0; i < platform::kKeyCount; ++i) held[i] = held[i] || feed.scriptKeys[i];
+    ok = true;
+  }
+  if (feed.recording && ok) {
+    std::string line;
+    for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
+      if (!held[i]) continue;
+      line += ' ';
+      line += std::to_string(i);
+    }
+    if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
+  }
+  return ok;
+}
+
+void ReadPadDevice(PadPoll& poll) {
+  if (feed.replaying) {
+    const FrameRecord* rec = CurrentReplayFrame();
+    poll = rec != nullptr ? rec->pad : PadPoll{};
+    return;
+  }
+  poll = PadPoll{};
+  if (!platform::Current().ReadPad(poll.state)) poll.state = platform::PadState{};
+  poll.itemSteps = padFeed.itemSteps;
+  padFeed.itemSteps = 0;
+  const platform::PadState& p = poll.state;
+  if (feed.recording &&
+      (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%llu pad %d %d %d %d %d\n",
+                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX, p.dpadY,
+                  poll.itemSteps);
+    feed.recordText += line;
+  }
+}
+
+std::int32_t FeedFps(std::int32_t measured) {
+  if (feed.replaying) {
+    const FrameRecord* rec = CurrentReplayFrame();
+    if (rec != nullptr && rec->fps >= 0) feed.replayFps = rec->fps;
+    return feed.replayFps;
+  }
+  // Only changes are written; a replay holds the last value.
+  if (feed.recording && measured != feed.recordedFps) {
+    feed.recordText += std::to_string(feed.frame) + " fps " + std::to_string(measured) + "\n";
+    feed.recordedFps = measured;
+  }
+  return measured;
+}
+
+bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
+  if (feed.recording) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%llu hash %016llx\n", static_cast<unsigned long long>(frame),
+                  static_cast<unsigned long long>(hash));
+    feed.recordText += line;
+    return true;
+  }
+  if (!feed.replaying) return true;
+  if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
+  if (feed.replay[frame].hash == hash) return true;
+  if (feed.mismatchFrame < 0) feed.mismatchFrame = static_cast<std::int64_t>(frame);
+  return false;
+}

@@ -1,0 +1,88 @@
+// Where the frame's input comes from: the live devices and window events of the backend, a
+// scripted input file (--input), or a recorded game (--replay); and the recorder (--record).
+// The game itself never asks the backend for input directly.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "input/input.h"
+#include "platform/key_names.h"
+#include "platform/platform.h"
+
+struct InputEvent {
+  enum Kind : std::uint8_t { keyDown, keyUp, mouseDown, mouseUp, activate, deactivate, quit };
+  Kind kind = keyDown;
+  platform::Key key = platform::Key::unknown;
+  std::uint8_t modifiers = 0;
+  platform::MouseButton button = platform::MouseButton::left;
+};
+
+// The most a mouse reports in one poll, on each axis and for the wheel: scripted and live motion
+// are held to it, and a recording beyond it is refused.
+constexpr std::int32_t kMouseCountLimit = 32767;
+
+// Lines "FRAME ACTION ARGS": move DX DY, wheel DZ, press/release BUTTON, keydown KEY [alt]
+// [ctrl] [shift], keyup KEY. '#' starts a comment. The events of frame N arrive in the frame
+// wait just before frame N's scene (frame 0's before its poll); motion goes to frame N's poll.
+// Returns false with a message naming the line.
+bool LoadInputScript(const std::string& path, std::string& error);
+// The same from a stream; name stands for the file in messages.
+bool ReadInputScript(std::istream& in, const std::string& name, std::string& error);
+
+// The header of a recording: what must match for the game to play back the same way.
+struct ReplayHeader {
+  std::uint32_t seed = 0;
+  std::vector<std::string> arguments;  // the command-line options that shape the game
+  std::string settingsText;            // settings that change play, "key=value;..."
+  std::string dataHash;                // hash of every data file the game reads
+};
+bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error);
+// A recording is refused (false, with a message) unless it ends with its "end" line and the
+// hash of that last frame; frame numbers above the file's size / 24 (a frame's hash line alone
+// takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
+bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
+// The same from a stream of size bytes; name stands for the file in messages.
+bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,
+                std::string& error);
+bool IsReplaying();
+bool IsRecording();
+// Writes what is still buffered; called at shutdown.
+void FinishRecording();
+
+// Called by the frame loop: at the start of a frame (before the poll), and once at the start
+// of its frame wait.
+void BeginInputFrame(std::uint64_t frame, platform::EventSink& sink);
+void BeginFrameWait(platform::EventSink& sink);
+// Runs pending window messages through sink: at start-up, inside a scene or in the frame wait.
+void ProcessWindowMessages(platform::EventSink& sink);
+// The headless backend has no window to be activated: start-up hands the game the activation a
+// window would get, in recorded and replayed runs alike.
+void SimulateWindowActivation(platform::EventSink& sink);
+bool ReadMouseDevice(platform::MouseState& state);
+bool ReadKeyboardDevice(platform::KeyState& held);
+// The game controllers, polled with either device, and the shoulder presses since the last poll.
+struct PadPoll {
+  platform::PadState state;
+  std::int32_t itemSteps = 0;
+};
+void ReadPadDevice(PadPoll& poll);
+// The frames-per-second figure is clock-driven; a replay plays back the recorded one.
+std::int32_t FeedFps(std::int32_t measured);
+// Records the state hash of the frame, or compares it with the recording. False on a mismatch.
+bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash);
+// The frame after which a replay has no more input (the recording ended there).
+std::uint64_t ReplayLastFrame();
+// First frame whose hash differed, or -1.
+std::int64_t ReplayMismatchFrame();
+
+using AutoplayHook = AutoplayInput (*)(std::uint64_t frame);
+void SetAutoplay(AutoplayHook hook);
+
+void ResetInputFeed();
+
+// Key names of the scripts: platform/key_names.h.
+using platform::KeyFromName;
+using platform::KeyName;

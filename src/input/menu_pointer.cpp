@@ -1,0 +1,3 @@
+#include "input/menu_pointer.h"
+
+WidgetState widgets;

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a layer above its own.
+
+Usage: check_includes.py SRC_DIR LAYER... (bottom first). A file belongs to the layer of its
+first folder below SRC_DIR (platform/sdl and platform/headless to platform; main.cpp to the
+top layer). A layer may include its own headers and those of the layers below; base includes no
+header of the game at all, and only platform/sdl includes SDL. The static libraries catch calls
+upward at link time; this catches the uses that need no symbol (types, constants, inline code).
+"""
+import os
+import re
+import sys
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def main():
+    root, layers = sys.argv[1], sys.argv[2:]
+    rank = {name: i for i, name in enumerate(layers)}
+    faults = []
+    for folder, subfolders, files in os.walk(root):
+        subfolders.sort()
+        for name in sorted(files):
+            if not name.endswith((".h", ".cpp")):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root).replace(os.sep, "/")
+            parts = rel.split("/")
+            own = parts[0] if len(parts) > 1 else layers[-1]
+            if own not in rank:
+                faults.append(f"{rel}: in no layer ({own}/)")
+                continue
+            with open(path, encoding="utf-8", errors="replace") as text:
+                for number, line in enumerate(text, 1):
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    quoted, header = match.group(1) == '"', match.group(2)
+                    where = f"{rel}:{number}: {header}"
+                    if not quoted:
+                        if header.startswith("SDL") and not rel.startswith("platform/sdl/"):
+                            faults.append(f"{where}: SDL outside platform/sdl")
+                        continue
+                    target = header.split("/")[0] if "/" in header else None
+                    if target is None or target not in rank:
+                        continue  # a header beside the file, or a generated one (version.h)
+                    if own == "base" and target != "base":
+                        faults.append(f"{where}: base includes nothing of the game")
+                    elif rank[target] > rank[own]:
+                        faults.append(f"{where}: {own} is below {target}")
+    for fault in faults:
+        print(fault)
+    print(f"{len(faults)} includes against the direction of use")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
