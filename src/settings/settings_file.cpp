@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/game_paths.h"
+#include "core/player_files.h"
 #include "core/translation.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
@@ -87,6 +88,7 @@ std::string JoinWithCommas(const std::vector<std::string>& items) {
 }
 
 bool ReplaceFile(const IniFile& file, const std::string& path) {
+  if (playerFiles.leaveUntouched) return true;
   std::string error;
   MakeFolderFor(path);  // a failure shows in the write
   if (SaveIniFile(file, path, error)) return true;

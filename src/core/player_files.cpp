@@ -1,0 +1,5 @@
+#include "core/player_files.h"
+
+PlayerFiles playerFiles;
+
+void ResetPlayerFiles() { playerFiles = PlayerFiles{}; }
