@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -705,7 +706,7 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
   if (feed.recording && ok) {
     // Formatted in place: every frame of keyboard play writes this line.
     bool any = false;
-    char number[24];
+    char number[32];
     for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
       if (!held[i]) continue;
       if (!any) {
@@ -762,10 +763,15 @@ std::int32_t FeedFps(std::int32_t measured) {
 
 bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
   if (feed.recording) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%llu hash %016llx\n", static_cast<unsigned long long>(frame),
-                  static_cast<unsigned long long>(hash));
-    feed.recordText += line;
+    // "FRAME hash %016x", formatted by hand: every frame writes one.
+    std::array<char, 48> line{};
+    char* at = std::to_chars(line.data(), line.data() + 20, frame).ptr;
+    constexpr std::string_view kWord = " hash ";
+    at = std::copy(kWord.begin(), kWord.end(), at);
+    for (std::int32_t shift = 60; shift >= 0; shift -= 4)
+      *at++ = "0123456789abcdef"[(hash >> shift) & 15];
+    *at++ = '\n';
+    feed.recordText.append(line.data(), at);
   }
   if (!feed.replaying) return true;
   if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;

@@ -1,11 +1,13 @@
 #include "core/replay_recorder.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <string_view>
 
 #include "core/app.h"
+#include "core/game_paths.h"
 #include "core/input_feed.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -26,9 +28,11 @@ std::uint64_t FeedBytes(std::uint64_t h, std::string_view bytes) {
 }
 
 std::uint64_t FeedNumber(std::uint64_t h, std::int32_t value) {
+  // to_chars writes what std::to_string does, without a locale or an allocation.
   std::array<char, 16> digits{};
-  const int n = std::snprintf(digits.data(), digits.size(), "%d", static_cast<int>(value));
-  return FeedBytes(h, std::string_view(digits.data(), static_cast<std::size_t>(n)));
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+  return FeedBytes(h,
+                   std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 std::uint64_t FeedLine(std::uint64_t h, std::string_view name, std::int32_t value) {
@@ -76,7 +80,7 @@ void NoteRecordEntries() {
     }
     return;
   }
-  std::array<char, 8> stage{};
+  std::array<char, 16> stage{};
   std::snprintf(stage.data(), stage.size(), "s%02d", static_cast<int>(game.stageIndex + 1));
   if (game.newScoreRecord) entries.push_back({std::string(stage.data()) + "score", 0, 1});
   if (game.newTimeRecord) entries.push_back({std::string(stage.data()) + "time", 0, 1});
@@ -100,6 +104,7 @@ void KeepGame(std::uint64_t endFrame) {
   const std::string text =
       GameReplayText(gameRecorder.game.summary, gameRecorder.startFrame, endFrame);
   std::string error;
+  MakeFolder(gameRecorder.folder);  // private to the player in the installed layout
   if (!KeepFinishedGame(gameRecorder.folder, stamp, gameRecorder.game, text, error) &&
       !gameRecorder.saveFailureReported) {
     gameRecorder.saveFailureReported = true;  // once a run: every later game would fail alike

@@ -11,8 +11,10 @@
 #include "core/replay_header.h"
 #include "core/replay_watch.h"
 #include "data/records.h"
+#include "data/themes.h"
 #include "frame_fixture.h"
 #include "game/game_commands.h"
+#include "game/game_mode.h"
 #include "game/state.h"
 #include "version.h"
 
@@ -225,6 +227,85 @@ TEST_F(ReplayRecorderTest, RecordGamesOutliveTwentyFivePlainGames) {
   const std::string blocked = Write("file", "x") + "/replay/";
   EXPECT_FALSE(KeepFinishedGame(blocked, "20261218-220000", ranked, "x\n", error));
   EXPECT_FALSE(error.empty());
+}
+
+// The frame loop's view of a game: it begins when a game scene follows the menus, notes the
+// tables its name entry entered, and is kept once play is back in the menus.
+TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
+  ResetThemes();
+  themes.themeList[0].fileName = "garden.bt2";
+  themes.themeIndex = 0;
+  StartSessionRecording(SampleHeader());
+  StartGameRecording(folder_);
+  // The end of a frame whose scene handler left that scene (the handlers need a loaded theme).
+  const auto frame = [](std::uint8_t scene) {
+    app.sceneId = scene;
+    WatchGameRecording();
+    app.frameNumber += 1;
+  };
+  const struct {
+    std::uint8_t mode;
+    std::int32_t scoreRank, timeRank, blockRank;
+    bool newScore, newTime;
+    std::vector<std::string> recordFiles;
+  } cases[] = {
+      {modeNormalGame,
+       3,
+       kNotRanked,
+       0,
+       false,
+       false,
+       {"record-garden-normal-blocks-01.rec", "record-garden-normal-score-04.rec"}},
+      {modeStageSelect,
+       kNotRanked,
+       kNotRanked,
+       kNotRanked,
+       false,
+       true,
+       {"record-garden-normal-s05time-01.rec"}},
+      {modeNormalGame, kNotRanked, kNotRanked, kNotRanked, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(folder_);
+    gameMode = modeNone;
+    frame(scTitle);
+    gameMode = c.mode;
+    frame(scThemeSelect);
+    const std::uint64_t start = app.frameNumber;
+    frame(scStageIntro);
+    game.score = 4321;
+    game.playTimeMs = 98765;
+    game.stageIndex = 4;
+    frame(scNameEntry);
+    game.scoreRank = c.scoreRank;
+    game.timeRank = c.timeRank;
+    game.blockRank = c.blockRank;
+    game.newScoreRecord = c.newScore;
+    game.newTimeRecord = c.newTime;
+    frame(scRetry);
+    EXPECT_FALSE(fs::exists(folder_));  // still the same game
+    frame(c.mode == modeNormalGame ? scThemeSelect : scStageSelect);
+    std::vector<std::string> records;
+    for (const auto& e : fs::directory_iterator(folder_)) {
+      const std::string name = e.path().filename().string();
+      if (name.starts_with("record-")) records.push_back(name);
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, c.recordFiles);
+    ASSERT_EQ(PlainGames(), 1u);
+    const std::string text = Read(gameRecorder.lastFile);
+    EXPECT_NE(text.find("\nstart " + std::to_string(start) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("|garden|normal|4321|98765\n"), std::string::npos);
+    EXPECT_TRUE(text.ends_with("\nend " + std::to_string(app.frameNumber - 1) + "\n"));
+  }
+  // A run that ends mid-game keeps it as far as it went.
+  fs::remove_all(folder_);
+  gameMode = modeNormalGame;
+  frame(scPause);
+  FinishGameRecording();
+  EXPECT_EQ(PlainGames(), 1u);
+  ResetThemes();
+  ResetGameMode();
 }
 
 // The hash of every recorded frame is the one of the state text, built without the text.
