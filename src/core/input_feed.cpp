@@ -35,6 +35,7 @@ struct FrameRecord {
   std::int32_t fps = -1;  // -1: as the frame before
   std::uint64_t hash = 0;
   bool hasHash = false;
+  bool shortHash = false;  // format 2: the low 32 bits
 };
 
 struct ScriptAction {
@@ -349,9 +350,10 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
             PELMARIX_VERSION + ") reads formats 1 and 2";
     return false;
   }
-  // Every frame of a recording writes at least its hash line, "N hash 0123456789abcdef".
-  constexpr std::uint64_t kShortestFrame = 24;
-  const std::uint64_t frameLimit = fileSize / kShortestFrame;
+  // Every frame of a recording writes at least its hash line: "N hash 0123456789abcdef" in
+  // format 1, "N h 01234567" in format 2.
+  const std::uint64_t shortestFrame = header.format >= 2 ? kShortestFrameLine : 24;
+  const std::uint64_t frameLimit = fileSize / shortestFrame;
   feed.replaying = true;
   feed.replay.clear();
   feed.replayRecordFiles.clear();
@@ -482,6 +484,15 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     } else if (what == "hash") {
       if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
       rec.hasHash = true;
+    } else if (what == "h" && header.format >= 2) {
+      std::string hex;
+      words >> hex;
+      if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return fail("unreadable hash");
+      }
+      rec.hash = std::stoul(hex, nullptr, 16);
+      rec.hasHash = true;
+      rec.shortHash = true;
     } else {
       return fail("unknown entry " + what);
     }
@@ -763,19 +774,22 @@ std::int32_t FeedFps(std::int32_t measured) {
 
 bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
   if (feed.recording) {
-    // "FRAME hash %016x", formatted by hand: every frame writes one.
+    // "FRAME h %08x", formatted by hand: every frame writes one, and these lines were two
+    // thirds of a recording with the whole 64 bits. A differing frame still shows within a few
+    // frames, since a game gone astray stays astray.
     std::array<char, 48> line{};
     char* at = std::to_chars(line.data(), line.data() + 20, frame).ptr;
-    constexpr std::string_view kWord = " hash ";
+    constexpr std::string_view kWord = " h ";
     at = std::copy(kWord.begin(), kWord.end(), at);
-    for (std::int32_t shift = 60; shift >= 0; shift -= 4)
+    for (std::int32_t shift = 28; shift >= 0; shift -= 4)
       *at++ = "0123456789abcdef"[(hash >> shift) & 15];
     *at++ = '\n';
     feed.recordText.append(line.data(), at);
   }
   if (!feed.replaying) return true;
   if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
-  if (feed.replay[frame].hash == hash) return true;
+  const FrameRecord& rec = feed.replay[frame];
+  if (rec.hash == (rec.shortHash ? hash & 0xffffffffu : hash)) return true;
   if (feed.mismatchFrame < 0) feed.mismatchFrame = static_cast<std::int64_t>(frame);
   return false;
 }

@@ -34,6 +34,8 @@ bool ReadInputScript(std::istream& in, const std::string& name, std::string& err
 
 // The recording format this game writes; it reads this one and format 1 (no version line).
 constexpr std::int32_t kReplayFormat = 2;
+// The shortest line a frame of format 2 writes, its hash: "0 h 01234567\n".
+constexpr std::uint64_t kShortestFrameLine = 13;
 
 // The header of a recording: what must match for the game to play back the same way.
 struct ReplayHeader {
@@ -64,8 +66,9 @@ void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present);
 // there was none (or the recording holds no more: format 1 recordings were made without any).
 bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes);
 // A recording is refused (false, with a message) unless it ends with its "end" line and the
-// hash of that last frame; frame numbers above the file's size / 24 (a frame's hash line alone
-// takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
+// hash of that last frame; frame numbers above the file's size / 24 in format 1, / 13 in format
+// 2 (what a frame's hash line alone takes), and mouse counts or rates no device gives, are refused
+// the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
 // The same from a stream of size bytes; name stands for the file in messages.
 bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,

@@ -27,6 +27,16 @@ before=$(snapshot)
 "$work/pelmarix" --headless --replay "$rec" || { echo "the kept game did not replay (exit $?)"; exit 1; }
 [ "$before" = "$(snapshot)" ] || { echo "the replay changed the player's files"; exit 1; }
 
+# The short hashes of format 2 still catch a change: the pointer now misses the theme.
+sed 's/^60 mouse 0 -56 /60 mouse 0 -30 /' "$rec" >"$work/moved.rec"
+! cmp -s "$rec" "$work/moved.rec" || { echo "no motion at frame 60 to change"; exit 1; }
+set +e
+"$work/pelmarix" --headless --replay "$work/moved.rec" 2>"$work/out.txt"
+code=$?
+set -e
+[ "$code" -eq 3 ] && grep -q "differs at frame 80" "$work/out.txt" ||
+  { echo "a changed recording gave exit $code"; cat "$work/out.txt"; exit 1; }
+
 lines=$(wc -l <"$rec")
 make_case() {  # KIND
   case "$1" in

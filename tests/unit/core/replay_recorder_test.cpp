@@ -93,7 +93,7 @@ TEST_F(ReplayRecorderTest, AGameFileHoldsTheSessionFromStartUpAndReplays) {
   EXPECT_EQ(head[2], ReplaySummaryLine(summary));
   EXPECT_EQ(head[3], "start 3");
   EXPECT_EQ(head[4], "seed 42");
-  EXPECT_TRUE(text.ends_with("\n5 hash " + text.substr(text.rfind(" hash ") + 6, 16) + "\nend 5\n"))
+  EXPECT_TRUE(text.ends_with("\n5 h " + text.substr(text.rfind(" h ") + 3, 8) + "\nend 5\n"))
       << text;
 
   const std::string path = Write("game.rec", text);
@@ -121,10 +121,8 @@ TEST_F(ReplayRecorderTest, RecordingsThisGameCannotPlayAreRefusedWithTheirReason
     text.replace(text.find(from), from.size(), to);
     return text;
   };
-  std::string v1 = replace("pelmarix-replay 2", "pelmarix-replay 1");
-  v1.erase(v1.find("version "), v1.find('\n', v1.find("version ")) + 1 - v1.find("version "));
-  v1.erase(v1.find("summary "), v1.find('\n', v1.find("summary ")) + 1 - v1.find("summary "));
-  v1.erase(v1.find("start "), v1.find('\n', v1.find("start ")) + 1 - v1.find("start "));
+  const std::string v1 = Read(PELMARIX_SOURCE_DIR "/tests/replay/miss.rec");
+  ASSERT_TRUE(v1.starts_with("pelmarix-replay 1\n"));
   const struct {
     const char* name;
     std::string text;
@@ -142,8 +140,9 @@ TEST_F(ReplayRecorderTest, RecordingsThisGameCannotPlayAreRefusedWithTheirReason
        replace(std::string(PELMARIX_VERSION) + " 2", std::string(PELMARIX_VERSION) + " 1"),
        "names format 1"},
       {"start after the end", replace("start 0", "start 3"), "starts after the end"},
-      {"damaged record file", replace("0 hash", "0 records 0g\n0 hash"), "unreadable record file"},
-      {"truncated", good.substr(0, good.size() / 2), "cut short"},
+      {"damaged record file", replace("\n0 h ", "\n0 records 0g\n0 h "), "unreadable record file"},
+      {"truncated", good.substr(0, good.find('\n', good.size() / 2) + 1), "cut short"},
+      {"format 1 without its end", v1.substr(0, v1.find('\n', v1.size() / 2) + 1), "cut short"},
   };
   for (const auto& c : cases) {
     ResetInputFeed();
