@@ -139,19 +139,18 @@ int main(int argc, char** argv) {
   }
   int exitCode = 0;
   if (!app.startupFailed) {
-    if (!cl.recordPath.empty()) {
-      ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
-      if (!StartRecording(cl.recordPath, rec, error)) {
+    // Every run but a replay (and the editor) records its games and keeps them; --record also
+    // writes the whole session.
+    if (cl.replayPath.empty() && cl.editTheme.empty()) {
+      const ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
+      StartSessionRecording(rec);
+      playerFiles.noteRecordFile = RecordRecordFile;
+      StartGameRecording(ReplayFolder());
+      if (!cl.recordPath.empty() && !StartRecording(cl.recordPath, rec, error)) {
         std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
         exitCode = 2;
         RequestTermination();
       }
-    }
-    // Every run but a replay (and the editor) records its games and keeps them.
-    if (cl.replayPath.empty() && cl.editTheme.empty()) {
-      StartSessionRecording(MakeReplayHeader(startup.seed, cl));
-      playerFiles.noteRecordFile = RecordRecordFile;
-      StartGameRecording(ReplayFolder());
     }
     if (!cl.playTheme.empty() && !StartCommandLineGame(cl.playTheme, cl.playStage)) {
       exitCode = 2;

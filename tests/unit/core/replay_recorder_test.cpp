@@ -42,6 +42,9 @@ class ReplayRecorderTest : public LiveFrameTest {
     ResetPlayerFiles();
     ResetReplayWatch();
     ResetRecordTables();
+    ResetThemes();
+    ResetGameMode();
+    ResetGameState();
     fs::remove_all(dir_);
     LiveFrameTest::TearDown();
   }
@@ -303,8 +306,6 @@ TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
   frame(scPause);
   FinishGameRecording();
   EXPECT_EQ(PlainGames(), 1u);
-  ResetThemes();
-  ResetGameMode();
 }
 
 // The hash of every recorded frame is the one of the state text, built without the text.
