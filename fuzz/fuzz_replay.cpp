@@ -1,6 +1,6 @@
 // Recordings as --replay reads them: any bytes are refused with a message or give a replay whose
-// last frame has its hash, whose frames stay within the file's size / 24, and whose settings
-// pass (or fail) the start-up ranges.
+// last frame has its hash, whose frames stay within the file's size / 13 (24 in format 1), and
+// whose settings pass (or fail) the start-up ranges.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReplayHeader header;
   std::string error;
   if (ReadReplay(in, size, "fuzz.rec", header, error)) {
-    if (ReplayLastFrame() > size / 24) std::abort();
+    if (ReplayLastFrame() > size / kShortestFrameLine) std::abort();
     CheckReplaySettings(header, error);
   } else if (error.empty()) {
     std::abort();

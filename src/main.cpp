@@ -11,6 +11,11 @@
 #include "app/frame_loop.h"
 #include "app/input_feed.h"
 #include "app/replay_header.h"
+#include "app/replay_library.h"
+#include "app/replay_recorder.h"
+#include "app/replay_watch.h"
+#include "base/game_paths.h"
+#include "base/player_files.h"
 #include "base/safe_file.h"
 #include "app/startup.h"
 #include "app/state_text.h"
@@ -20,6 +25,7 @@
 #include "app/game_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
+#include "platform/program_directory.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/settings.h"
 #include "version.h"
@@ -41,9 +47,23 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (cl.listReplays) {
+    // Needs no display: only the layout decides where the folder is.
+    app.appDir = platform::ExecutableDirectory();
+    gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+    const std::vector<ReplaySummary> kept = ListReplays(ReplayFolder());
+    if (kept.empty()) {
+      std::printf("No recordings are kept in %s yet.\n", ReplayFolder().c_str());
+    } else {
+      std::fputs(ReplayListText(kept).c_str(), stdout);
+    }
+    return 0;
+  }
+
   ReplayHeader header;
   if (!cl.replayPath.empty()) {
-    if (!LoadReplay(cl.replayPath, header, error) || !CheckReplaySettings(header, error)) {
+    if (!LoadReplay(cl.replayPath, header, error) ||
+        !CheckReplayVersion(header, cl.replayPath, error) || !CheckReplaySettings(header, error)) {
       std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
       return 2;
     }
@@ -52,6 +72,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
       return 2;
     }
+    // The recording brings the record files it was played with; the player's stay untouched.
+    playerFiles.leaveUntouched = true;
+    playerFiles.replayedRecordFile = ReplayedRecordFile;
   }
   if (cl.autoplay) SetAutoplay(AutoplayStep);
   if (!cl.inputScriptPath.empty() && !LoadInputScript(cl.inputScriptPath, error)) {
@@ -74,6 +97,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   ChooseLanguage();
+  // The theme files are found by now: a recording made with others is refused before any window.
+  if (!cl.replayPath.empty() && !CheckReplayData(header, DataFilesHash(), cl.replayPath, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+    p.ReleaseInstanceLock();
+    return 2;
+  }
   // The window title stays the game's own name in every language.
   if (!p.CreateMainWindow("ぱるまり")) {
     const std::string reason = p.WindowFailure();
@@ -105,15 +134,19 @@ int main(int argc, char** argv) {
   const Settings playerSettings = settings;
   if (!cl.replayPath.empty()) {
     ApplyReplaySettings(header);
-    if (header.dataHash != DataFilesHash()) {
-      std::fprintf(stderr, "pelmarix: the theme files differ from those of the recording\n");
-    }
+    // Watched in the window: the sound the player's settings give, from the game's start.
+    if (!cl.headless) StartWatching(header.startFrame);
   }
   int exitCode = 0;
   if (!app.startupFailed) {
-    if (!cl.recordPath.empty()) {
-      ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
-      if (!StartRecording(cl.recordPath, rec, error)) {
+    // Every run but a replay (and the editor) records its games and keeps them; --record also
+    // writes the whole session.
+    if (cl.replayPath.empty() && cl.editTheme.empty()) {
+      const ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
+      StartSessionRecording(rec);
+      playerFiles.noteRecordFile = RecordRecordFile;
+      StartGameRecording(ReplayFolder());
+      if (!cl.recordPath.empty() && !StartRecording(cl.recordPath, rec, error)) {
         std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
         exitCode = 2;
         RequestTermination();
@@ -132,6 +165,7 @@ int main(int argc, char** argv) {
   } else {
     exitCode = 1;
   }
+  FinishGameRecording();
   if (!cl.replayPath.empty()) settings = playerSettings;
   FormDestroy();
   if (!cl.dumpStatePath.empty()) {

@@ -23,7 +23,10 @@ const char* CommandLineHelp() {
          "  --dump-state PATH     write a key=value summary of the game at exit\n"
          "  --input SCRIPT        feed input from a script of 'FRAME ACTION ARGS' lines\n"
          "  --record FILE         record the game for replay\n"
-         "  --replay FILE         play a recording back; fails at the first frame that differs\n"
+         "  --replay FILE         watch a recording in the window (Space pauses, Right held\n"
+         "                        plays four times faster, Esc ends); with --headless, check it\n"
+         "                        and fail at the first frame that differs\n"
+         "  --list-replays        list the kept recordings of the replay folder\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
          "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
          "                        name starts a new theme)\n"
@@ -54,6 +57,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (a == "--autoplay" || a == "--autoplay=human") {
       out.autoplay = true;
       out.autoplayHuman = a == "--autoplay=human";
+    } else if (a == "--list-replays") {
+      out.listReplays = true;
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--seed") {

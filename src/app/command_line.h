@@ -14,6 +14,7 @@ struct CommandLine {
   bool version = false;
   bool autoplay = false;
   bool autoplayHuman = false;  // --autoplay=human
+  bool listReplays = false;
   bool hasSeed = false;
   std::uint32_t seed = 0;
   RunOptions run;

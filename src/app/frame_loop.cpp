@@ -10,6 +10,8 @@
 #include "app/input_feed.h"
 #include "app/input_poll.h"
 #include "base/random.h"
+#include "app/replay_recorder.h"
+#include "app/replay_watch.h"
 #include "app/scene_table.h"
 #include "app/screenshot.h"
 #include "app/state_text.h"
@@ -39,17 +41,18 @@ std::uint64_t FnvValue(std::uint64_t h, const T& value) {
   return Fnv(h, &value, sizeof value);
 }
 
-void FrameWait() {
+// shown false: a frame that a watched replay runs through without waiting for its time.
+void FrameWait(bool shown) {
   auto& p = platform::Current();
   BeginFrameWait(mainWindowEvents);
   std::uint32_t now = p.Milliseconds();
-  // A frame that overran its interval still takes the window's messages once: on a machine too
-  // slow for the frame rate, keys, clicks and motion would otherwise wait, for seconds at a
-  // time, until some frame happened to end early.
-  if (now - app.lastFrameTime >= static_cast<std::uint32_t>(settings.frameInterval)) {
+  // A frame that overran its interval, or that a watched replay runs through unseen, still takes
+  // the window's messages once: on a machine too slow for the frame rate, keys, clicks and motion
+  // would otherwise wait, for seconds at a time, until some frame happened to end early.
+  if (!shown || now - app.lastFrameTime >= static_cast<std::uint32_t>(settings.frameInterval)) {
     ProcessWindowMessages(mainWindowEvents);
   }
-  while (now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
+  while (shown && now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
     ProcessWindowMessages(mainWindowEvents);
     p.Sleep(1);
     now = p.Milliseconds();
@@ -81,35 +84,37 @@ std::uint64_t StateHash() {
   h = FnvValue(h, input.cancelHeld);
   h = FnvValue(h, input.confirmRepeatCount);
   h = FnvValue(h, input.escapeRequest);
-  const std::string game = ModuleStateText();
-  return Fnv(h, game.data(), game.size());
+  // The bytes of ModuleStateText, fed without building it: every game is recorded.
+  return HashGameState(h);
 }
 
 void AppIdle() {
+  const bool shown = WatchShowsFrame(app.frameNumber);
   BeginInputFrame(app.frameNumber, mainWindowEvents);
   PollInput(settings.keyboardMode ? deviceKeyboard : deviceMouse);
   FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
   RunScene(app.sceneId);
   WatchEditorTestPlay();
-  FrameWait();
+  FrameWait(shown);
   app.framesThisSecond += 1;
   WrapAdd(app.frameTick32, 1, 32, 0);
   DrawOverlays();
   for (const FrameDump& dump : runOptions.frameDumps) {
     if (dump.frame == app.frameNumber) SaveFrameImage(dump.path);
   }
-  PresentFrame();
+  if (shown) PresentFrame();
   // Taken after the present, so the picture is the frame the player sees, overlays included.
   if (app.screenshotRequested) {
     app.screenshotRequested = false;
     TakeScreenshot();
   }
-  // Only a recording or a replay needs the hash; a game played for real builds no state text.
+  // Every run records (its games are kept) or replays; the hash takes no allocation.
   // A replay stops at the first frame that differs, which main then names.
   if ((IsRecording() || IsReplaying()) && !CheckFrameHash(app.frameNumber, StateHash()) &&
       IsReplaying()) {
     RequestTermination();
   }
+  WatchGameRecording();
   app.frameNumber += 1;
   if (runOptions.stopAfterFrames >= 0 &&
       app.frameNumber >= static_cast<std::uint64_t>(runOptions.stopAfterFrames)) {
@@ -120,5 +125,11 @@ void AppIdle() {
 
 void RunMessageLoop() {
   if (runOptions.stopAfterFrames == 0) RequestTermination();  // --frames 0 runs no frame
-  while (!app.quitRequested) AppIdle();
+  while (!app.quitRequested) {
+    if (WatchPaused()) {
+      WatchPausedStep();
+    } else {
+      AppIdle();
+    }
+  }
 }

@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <span>
 #include <sstream>
 
-#include "input/pad.h"
+#include "app/replay_watch.h"
 #include "base/safe_file.h"
+#include "data/records.h"
+#include "input/pad.h"
 #include "input/taps.h"
+#include "version.h"
 
 namespace {
 
@@ -31,6 +35,7 @@ struct FrameRecord {
   std::int32_t fps = -1;  // -1: as the frame before
   std::uint64_t hash = 0;
   bool hasHash = false;
+  bool shortHash = false;  // format 2: the low 32 bits
 };
 
 struct ScriptAction {
@@ -41,6 +46,11 @@ struct ScriptAction {
   std::uint8_t modifiers = 0;
   platform::MouseButton button = platform::MouseButton::left;
   std::string text;  // typed text (UTF-8)
+};
+
+struct RecordFileRead {
+  bool present = false;
+  std::vector<std::uint8_t> bytes;
 };
 
 // Where the game is when window messages are processed; a replay hands each recorded event
@@ -60,11 +70,14 @@ struct InputFeedState {
   std::int64_t mismatchFrame = -1;
   bool sceneEventsDelivered = false;
   std::int32_t replayFps = 0;
-  // --record
+  std::vector<RecordFileRead> replayRecordFiles;
+  std::size_t nextRecordFile = 0;
+  // recording
   bool recording = false;
   std::int32_t recordedFps = 0;
-  std::string recordPath;
-  std::string recordText;
+  std::string recordPath;  // --record
+  ReplayHeader recordHeader;
+  std::string recordText;  // the frame lines
   // --autoplay
   AutoplayHook autoplay = nullptr;
   // current frame
@@ -256,20 +269,58 @@ bool ReadInputScript(std::istream& in, const std::string& path, std::string& err
   return true;
 }
 
-bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error) {
+std::string ReplayHeaderText(const ReplayHeader& header, const std::string& extra) {
+  std::string text = "pelmarix-replay " + std::to_string(kReplayFormat) + "\n";
+  text += "version " PELMARIX_VERSION " " + std::to_string(kReplayFormat) + "\n";
+  text += extra;
+  text += "seed " + std::to_string(header.seed) + "\n";
+  for (const auto& arg : header.arguments) text += "arg " + arg + "\n";
+  text += "settings " + header.settingsText + "\n";
+  text += "data " + header.dataHash + "\n";
+  return text;
+}
+
+void StartSessionRecording(const ReplayHeader& header) {
+  if (feed.recording) return;
   feed.recording = true;
+  feed.recordHeader = header;
+  feed.recordText.clear();
+  // Room for a few minutes of play before the buffer first grows.
+  feed.recordText.reserve(std::size_t{1} << 20);
+}
+
+bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error) {
+  StartSessionRecording(header);
   feed.recordPath = path;
-  feed.recordText = "pelmarix-replay 1\n";
-  feed.recordText += "seed " + std::to_string(header.seed) + "\n";
-  for (const auto& arg : header.arguments) feed.recordText += "arg " + arg + "\n";
-  feed.recordText += "settings " + header.settingsText + "\n";
-  feed.recordText += "data " + header.dataHash + "\n";
   // Nothing is written until the game ends; a test write now tells the player early.
-  if (!WriteFileSafely(path, feed.recordText, error)) {
-    feed.recording = false;
+  if (!WriteFileSafely(path, ReplayHeaderText(header, {}), error)) {
+    feed.recordPath.clear();
     return false;
   }
   return true;
+}
+
+const std::string& RecordedFrameText() { return feed.recordText; }
+const ReplayHeader& RecordingHeader() { return feed.recordHeader; }
+
+void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present) {
+  if (!feed.recording) return;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  feed.recordText += std::to_string(feed.frame) + " records ";
+  if (!present) feed.recordText += '-';
+  for (std::uint8_t b : present ? bytes : std::span<const std::uint8_t>()) {
+    feed.recordText += kDigits[b >> 4];
+    feed.recordText += kDigits[b & 15];
+  }
+  feed.recordText += '\n';
+}
+
+bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (feed.nextRecordFile >= feed.replayRecordFiles.size()) return false;
+  const RecordFileRead& read = feed.replayRecordFiles[feed.nextRecordFile++];
+  bytes = read.bytes;
+  return read.present;
 }
 
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
@@ -286,15 +337,27 @@ bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& erro
 bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& path,
                 ReplayHeader& header, std::string& error) {
   std::string line;
-  if (!std::getline(in, line) || line != "pelmarix-replay 1") {
-    error = path + " is not a recording of this version";
+  constexpr std::string_view kMagic = "pelmarix-replay ";
+  if (!std::getline(in, line) || !line.starts_with(kMagic)) {
+    error = path + " is not a recording of this game";
     return false;
   }
-  // Every frame of a recording writes at least its hash line, "N hash 0123456789abcdef".
-  constexpr std::uint64_t kShortestFrame = 24;
-  const std::uint64_t frameLimit = fileSize / kShortestFrame;
+  const std::string formatText = line.substr(kMagic.size());
+  if (formatText == "1" || formatText == "2") {
+    header.format = formatText[0] - '0';
+  } else {
+    error = path + " is a recording in format " + formatText + "; this version of the game (" +
+            PELMARIX_VERSION + ") reads formats 1 and 2";
+    return false;
+  }
+  // Every frame of a recording writes at least its hash line: "N hash 0123456789abcdef" in
+  // format 1, "N h 01234567" in format 2.
+  const std::uint64_t shortestFrame = header.format >= 2 ? kShortestFrameLine : 24;
+  const std::uint64_t frameLimit = fileSize / shortestFrame;
   feed.replaying = true;
   feed.replay.clear();
+  feed.replayRecordFiles.clear();
+  feed.nextRecordFile = 0;
   bool ended = false;
   std::int32_t lineNumber = 1;
   auto fail = [&](const std::string& what) {
@@ -302,6 +365,7 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     feed.replaying = false;
     feed.replay.clear();
     feed.startupEvents.clear();
+    feed.replayRecordFiles.clear();
     return false;
   };
   while (std::getline(in, line)) {
@@ -328,6 +392,19 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     }
     if (first == "data") {
       header.dataHash = rest();
+      continue;
+    }
+    if (header.format >= 2 && first == "version") {
+      if (!(words >> header.gameVersion >> header.versionFormat)) {
+        return fail("unreadable version line");
+      }
+      continue;
+    }
+    if (header.format >= 2 && first == "summary") continue;  // read by the replay listing
+    if (header.format >= 2 && first == "start") {
+      if (!(words >> header.startFrame) || header.startFrame > frameLimit) {
+        return fail("start frame out of range");
+      }
       continue;
     }
     if (first == "end") {
@@ -388,9 +465,34 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     } else if (what == "fps") {
       // A frame takes at least a millisecond: no second counts more than 1000.
       if (!(words >> rec.fps) || rec.fps < 0 || rec.fps > 1000) return fail("fps out of range");
+    } else if (what == "records" && header.format >= 2) {
+      std::string hex;
+      words >> hex;
+      RecordFileRead read;
+      read.present = hex != "-";
+      if (read.present) {
+        if (hex.size() % 2 != 0 || hex.size() > 2 * kRecordFileSize ||
+            hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+          return fail("unreadable record file");
+        }
+        for (std::size_t i = 0; i < hex.size(); i += 2) {
+          read.bytes.push_back(
+              static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        }
+      }
+      feed.replayRecordFiles.push_back(std::move(read));
     } else if (what == "hash") {
       if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
       rec.hasHash = true;
+    } else if (what == "h" && header.format >= 2) {
+      std::string hex;
+      words >> hex;
+      if (hex.size() != 8 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+        return fail("unreadable hash");
+      }
+      rec.hash = std::stoul(hex, nullptr, 16);
+      rec.hasHash = true;
+      rec.shortHash = true;
     } else {
       return fail("unknown entry " + what);
     }
@@ -400,6 +502,8 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
   if (feed.replayLastFrame >= feed.replay.size() || !feed.replay[feed.replayLastFrame].hasHash) {
     return fail("no hash for the last frame " + std::to_string(feed.replayLastFrame));
   }
+  if (header.format >= 2 && header.gameVersion.empty()) return fail("no version line");
+  if (header.startFrame > feed.replayLastFrame) return fail("the game starts after the end");
   return true;
 }
 
@@ -410,12 +514,14 @@ std::int64_t ReplayMismatchFrame() { return feed.mismatchFrame; }
 
 void FinishRecording() {
   if (!feed.recording) return;
-  feed.recordText += "end " + std::to_string(feed.frame) + "\n";
+  feed.recording = false;
+  if (feed.recordPath.empty()) return;
+  const std::string text = ReplayHeaderText(feed.recordHeader, {}) + feed.recordText + "end " +
+                           std::to_string(feed.frame) + "\n";
   std::string error;
-  if (!WriteFileSafely(feed.recordPath, feed.recordText, error)) {
+  if (!WriteFileSafely(feed.recordPath, text, error)) {
     std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
   }
-  feed.recording = false;
 }
 
 namespace {
@@ -526,8 +632,9 @@ void ProcessWindowMessages(platform::EventSink& sink) {
     class Discard final : public platform::EventSink {
      public:
       explicit Discard(platform::EventSink& target) : target_(target) {}
-      void OnKeyDown(Key, std::uint8_t) override {}
-      void OnKeyUp(Key) override {}
+      // Watching in a window, the live keys only pause, speed up or end the watch.
+      void OnKeyDown(Key key, std::uint8_t) override { WatchKey(key, true); }
+      void OnKeyUp(Key key) override { WatchKey(key, false); }
       void OnMouseDown(platform::MouseButton) override {}
       void OnMouseUp(platform::MouseButton) override {}
       void OnActivate() override {}
@@ -608,13 +715,21 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
     ok = true;
   }
   if (feed.recording && ok) {
-    std::string line;
+    // Formatted in place: every frame of keyboard play writes this line.
+    bool any = false;
+    char number[32];
     for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
       if (!held[i]) continue;
-      line += ' ';
-      line += std::to_string(i);
+      if (!any) {
+        std::snprintf(number, sizeof number, "%llu keys",
+                      static_cast<unsigned long long>(feed.frame));
+        feed.recordText += number;
+        any = true;
+      }
+      std::snprintf(number, sizeof number, " %u", static_cast<unsigned>(i));
+      feed.recordText += number;
     }
-    if (!line.empty()) feed.recordText += std::to_string(feed.frame) + " keys" + line + "\n";
+    if (any) feed.recordText += '\n';
   }
   return ok;
 }
@@ -648,7 +763,10 @@ std::int32_t FeedFps(std::int32_t measured) {
   }
   // Only changes are written; a replay holds the last value.
   if (feed.recording && measured != feed.recordedFps) {
-    feed.recordText += std::to_string(feed.frame) + " fps " + std::to_string(measured) + "\n";
+    char line[48];
+    std::snprintf(line, sizeof line, "%llu fps %d\n", static_cast<unsigned long long>(feed.frame),
+                  static_cast<int>(measured));
+    feed.recordText += line;
     feed.recordedFps = measured;
   }
   return measured;
@@ -656,15 +774,22 @@ std::int32_t FeedFps(std::int32_t measured) {
 
 bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
   if (feed.recording) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%llu hash %016llx\n", static_cast<unsigned long long>(frame),
-                  static_cast<unsigned long long>(hash));
-    feed.recordText += line;
-    return true;
+    // "FRAME h %08x", formatted by hand: every frame writes one, and these lines were two
+    // thirds of a recording with the whole 64 bits. A differing frame still shows within a few
+    // frames, since a game gone astray stays astray.
+    std::array<char, 48> line{};
+    char* at = std::to_chars(line.data(), line.data() + 20, frame).ptr;
+    constexpr std::string_view kWord = " h ";
+    at = std::copy(kWord.begin(), kWord.end(), at);
+    for (std::int32_t shift = 28; shift >= 0; shift -= 4)
+      *at++ = "0123456789abcdef"[(hash >> shift) & 15];
+    *at++ = '\n';
+    feed.recordText.append(line.data(), at);
   }
   if (!feed.replaying) return true;
   if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
-  if (feed.replay[frame].hash == hash) return true;
+  const FrameRecord& rec = feed.replay[frame];
+  if (rec.hash == (rec.shortHash ? hash & 0xffffffffu : hash)) return true;
   if (feed.mismatchFrame < 0) feed.mismatchFrame = static_cast<std::int64_t>(frame);
   return false;
 }

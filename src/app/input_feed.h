@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,17 +33,43 @@ bool LoadInputScript(const std::string& path, std::string& error);
 // The same from a stream; name stands for the file in messages.
 bool ReadInputScript(std::istream& in, const std::string& name, std::string& error);
 
+// The recording format this game writes; it reads this one and format 1 (no version line).
+constexpr std::int32_t kReplayFormat = 2;
+// The shortest line a frame of format 2 writes, its hash: "0 h 01234567\n".
+constexpr std::uint64_t kShortestFrameLine = 13;
+
 // The header of a recording: what must match for the game to play back the same way.
 struct ReplayHeader {
   std::uint32_t seed = 0;
   std::vector<std::string> arguments;  // the command-line options that shape the game
   std::string settingsText;            // settings that change play, "key=value;..."
   std::string dataHash;                // hash of every data file the game reads
+  std::int32_t format = kReplayFormat;  // as read from the first line
+  std::string gameVersion;              // "version" line; empty in format 1
+  std::int32_t versionFormat = 0;       // the format the version line names
+  std::uint64_t startFrame = 0;         // a kept game: the frame it began (0: from start-up)
 };
+// The header lines of a recording in the current format; extra lines (ending in '\n') stand
+// after the version line.
+std::string ReplayHeaderText(const ReplayHeader& header, const std::string& extra);
+// Records the session in memory from start-up: the input and state hash of every frame. Each
+// game is kept from it (core/replay_recorder); nothing is written here.
+void StartSessionRecording(const ReplayHeader& header);
+// --record: the session is also written to path when the game ends.
 bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error);
+// The frame lines recorded so far (no header, no end line).
+const std::string& RecordedFrameText();
+const ReplayHeader& RecordingHeader();
+// The bytes of a record file as the game read it (present false: there was none, or it could
+// not be read), kept in the recording so that a replay plays with the same records.
+void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present);
+// A replay: the next record file the recording holds, in the order they were read. False when
+// there was none (or the recording holds no more: format 1 recordings were made without any).
+bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes);
 // A recording is refused (false, with a message) unless it ends with its "end" line and the
-// hash of that last frame; frame numbers above the file's size / 24 (a frame's hash line alone
-// takes 24 bytes), and mouse counts or rates no device gives, are refused the same way.
+// hash of that last frame; frame numbers above the file's size / 24 in format 1, / 13 in format
+// 2 (what a frame's hash line alone takes), and mouse counts or rates no device gives, are refused
+// the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
 // The same from a stream of size bytes; name stands for the file in messages.
 bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,

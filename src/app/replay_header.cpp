@@ -12,6 +12,7 @@
 #include "base/game_paths.h"
 #include "data/themes.h"
 #include "settings/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -82,6 +83,30 @@ bool CheckReplaySettings(const ReplayHeader& header, std::string& error) {
     }
   }
   return true;
+}
+
+bool CheckReplayVersion(const ReplayHeader& header, const std::string& path, std::string& error) {
+  if (header.format < 2) return true;
+  if (header.versionFormat != header.format) {
+    error = path + " is damaged: its version line names format " +
+            std::to_string(header.versionFormat) + ", its first line format " +
+            std::to_string(header.format);
+    return false;
+  }
+  if (header.gameVersion != PELMARIX_VERSION) {
+    error = path + " was recorded by version " + header.gameVersion +
+            " of the game; this is version " PELMARIX_VERSION ", which cannot play it back";
+    return false;
+  }
+  return true;
+}
+
+bool CheckReplayData(const ReplayHeader& header, const std::string& dataHash,
+                     const std::string& path, std::string& error) {
+  if (header.dataHash == dataHash) return true;
+  error = path + " was recorded with other theme files (a theme was changed, added or " +
+          "removed since): it would not play back the same";
+  return false;
 }
 
 std::string PlaySettingsText() {

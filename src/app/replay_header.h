@@ -14,6 +14,12 @@ bool ApplyReplayArguments(const ReplayHeader& header, CommandLine& cl, std::stri
 // start-up holds it to (Slider, BallSpeed, Friction, FrameRoop, DrawNum): the recorded settings
 // replace the clamped ones, so a FrameRoop of -1 would wait 49 days for a frame.
 bool CheckReplaySettings(const ReplayHeader& header, std::string& error);
+// False (with one line saying why) when this game cannot play the recording back the same way:
+// it was made by another version of the game, or with other theme files (dataHash is this
+// game's DataFilesHash). Format 1 recordings carry no game version.
+bool CheckReplayVersion(const ReplayHeader& header, const std::string& path, std::string& error);
+bool CheckReplayData(const ReplayHeader& header, const std::string& dataHash,
+                     const std::string& path, std::string& error);
 // Overrides the settings read from block.ini with the recorded ones.
 void ApplyReplaySettings(const ReplayHeader& header);
 std::string PlaySettingsText();

@@ -8,6 +8,7 @@
 
 #include "base/byte_io.h"
 #include "base/game_paths.h"
+#include "base/player_files.h"
 #include "base/safe_file.h"
 #include "base/translation.h"
 #include "data/themes.h"
@@ -239,6 +240,14 @@ std::string RecordFilePath(const std::string& folder, const std::string& themeFi
 }
 
 void LoadRecords(const std::string& themeFileName) {
+  if (playerFiles.replayedRecordFile != nullptr) {
+    std::vector<std::uint8_t> replayed;
+    if (!playerFiles.replayedRecordFile(replayed) || !ReadRecordBytes(replayed)) {
+      ResetGameRecords();
+      ResetStageRecords();
+    }
+    return;
+  }
   const std::string path =
       RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
   std::array<std::uint8_t, kRecordFileSize> bytes{};
@@ -246,6 +255,9 @@ void LoadRecords(const std::string& themeFileName) {
   std::string why;
   const RecordRead read =
       IsUnreadable(path) ? recUnreadable : ReadRecordFile(path, bytes, got, why);
+  if (playerFiles.noteRecordFile != nullptr) {
+    playerFiles.noteRecordFile(std::span<const std::uint8_t>(bytes.data(), got), read == recRead);
+  }
   if (read != recRead) {
     ResetGameRecords();
     ResetStageRecords();
@@ -290,6 +302,7 @@ bool ReadRecordBytes(std::span<const std::uint8_t> bytes) {
 bool SaveRecords(const std::string& themeFileName) {
   records.checkWord = RecordCheckWord(records);
   records.formatNumber = kRecordFormatNumber;
+  if (playerFiles.leaveUntouched) return true;
   const std::string path =
       RecordFilePath(UserDataDir(), themeFileName, settings.easyMode, settings.reverseMode);
   if (IsUnreadable(path)) return false;  // never over a file that could not be read

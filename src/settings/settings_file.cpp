@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/game_paths.h"
+#include "base/player_files.h"
 #include "base/translation.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
@@ -85,6 +86,7 @@ std::string JoinWithCommas(const std::vector<std::string>& items) {
 }
 
 bool ReplaceFile(const IniFile& file, const std::string& path) {
+  if (playerFiles.leaveUntouched) return true;
   std::string error;
   MakeFolderFor(path);  // a failure shows in the write
   if (SaveIniFile(file, path, error)) return true;

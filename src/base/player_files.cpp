@@ -1,0 +1,5 @@
+#include "base/player_files.h"
+
+PlayerFiles playerFiles;
+
+void ResetPlayerFiles() { playerFiles = PlayerFiles{}; }

@@ -1,0 +1,20 @@
+// How the player's own files are touched this run. A replay plays with what its recording holds
+// and leaves block.ini, the records and the replay folder as they are; a recorded game notes the
+// record files it read, so that its replay reads the same ones later.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct PlayerFiles {
+  bool leaveUntouched = false;  // nothing of the player's is written
+  // Set by a replay: the next record file as recorded (false: there was none).
+  bool (*replayedRecordFile)(std::vector<std::uint8_t>& bytes) = nullptr;
+  // Set while recording: what a record file read gave (present false: none could be read).
+  void (*noteRecordFile)(std::span<const std::uint8_t> bytes, bool present) = nullptr;
+};
+
+extern PlayerFiles playerFiles;
+
+void ResetPlayerFiles();
