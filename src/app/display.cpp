@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/events.h"
 #include "app/input_feed.h"
+#include "app/replay_watch.h"
 #include "base/translation.h"
 #include "input/input.h"
 #include "render/draw.h"
@@ -70,7 +71,8 @@ void RefuseDisplayMode() {
 
 void ConfineCursor() {
   auto& p = platform::Current();
-  if (input.cursorReleased) {
+  // While a recording is watched the mouse stays the player's: the game reads recorded motion.
+  if (input.cursorReleased || replayWatch.active) {
     p.ConfineCursor(false, {});
     return;
   }

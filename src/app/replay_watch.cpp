@@ -22,6 +22,7 @@ void StartWatching(std::uint64_t startFrame) {
   replayWatch = ReplayWatchState{};
   replayWatch.active = true;
   replayWatch.startFrame = startFrame;
+  ConfineCursor();  // frees the cursor that start-up caught
   if (startFrame == 0) return;
   replayWatch.silent = true;
   replayWatch.effectsSetting = settings.enableSE;

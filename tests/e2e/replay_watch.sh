@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # --replay without --headless shows the kept game in the window: a short recording ends by
-# itself with exit 0, and Esc ends a long one early, also with exit 0.
+# itself with exit 0, and Esc ends a long one early, also with exit 0; the cursor stays free.
 . "$(dirname "$0")/common.sh"
 make_game_copy
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,6 +29,13 @@ finish "short recording"
 start_game --window --replay "$WORK/long.rec"
 id=$(wait_for_window)
 started=$(date +%s)
+# The watch holds no cursor: the system cursor leaves the 640 x 480 window.
+xdotool mousemove 900 700
+sleep 0.5
+case "$(xdotool getmouselocation)" in
+  "x:900 y:700 "*) ;;
+  *) echo "watching held the cursor: $(xdotool getmouselocation)" >&2; exit 1 ;;
+esac
 xdotool key --window "$id" Escape
 wait_for_game_end 150 || { echo "Esc did not end the watch" >&2; exit 1; }
 finish "Esc"

@@ -13,7 +13,7 @@
 #include "data/records.h"
 #include "data/themes.h"
 #include "frame_fixture.h"
-#include "game/game_commands.h"
+#include "app/game_commands.h"
 #include "game/game_mode.h"
 #include "game/state.h"
 #include "version.h"
