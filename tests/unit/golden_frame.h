@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "render/bitmap_file.h"
 #include "render/screenshot_file.h"
+#include "render/sheets.h"
 #include "render/surface.h"
+#include "settings/settings.h"
 
 namespace golden {
 
@@ -39,6 +42,23 @@ inline void ExpectFrameMatches(const std::string& name) {
              << pixel % 640 << ", " << 479 - pixel / 640 << ")";
     }
   }
+}
+
+// The data folder of the build's game with the generated sheets, or "" when they are not there
+// (the test then skips).
+inline std::string GeneratedDataDir() {
+  const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
+  return std::filesystem::exists(dataDir + "150font.bmp") &&
+                 std::filesystem::exists(dataDir + "150block.bmp")
+             ? dataDir
+             : std::string();
+}
+
+// The surfaces of the settings' wallpaper type, with the generated sheets in full size.
+inline void LoadGeneratedSheets(const std::string& dataDir) {
+  CreateSurfaces(settings.wallpaperType);
+  ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
+  ASSERT_TRUE(LoadOtherSheets(dataDir));
 }
 
 }  // namespace golden

@@ -11,6 +11,7 @@
 #include "app/frame_loop.h"
 #include "app/input_feed.h"
 #include "app/screenshot.h"
+#include "frame_fixture.h"
 #include "input/input.h"
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
@@ -26,25 +27,11 @@ std::string TempPath(const std::string& name) {
 }
 using platform::MouseButton;
 
-class FrameLoopTest : public testing::Test {
+// The live frame fixture, and the files each test made removed after it.
+class FrameLoopTest : public LiveFrameTest {
  protected:
-  void SetUp() override {
-    headless.Reset();
-    platform::SetCurrent(&headless);
-    ResetAppState();
-    ResetInput();
-    ResetInputFeed();
-    ResetFrameLoop();
-    ResetDisplay();
-    settings = Settings{};
-    frameSurface.Create(640, 480);
-    app.sceneId = scNone8;  // a scene without a handler: the frame only waits and presents
-    app.awaitingFirstActivation = false;
-    app.displayReady = true;
-  }
   void TearDown() override {
-    settings = Settings{};
-    ResetInputFeed();
+    LiveFrameTest::TearDown();
     // Every file and folder this test made under its TempPath names.
     const std::string prefix = TempPath("");
     std::error_code ec;
@@ -53,7 +40,6 @@ class FrameLoopTest : public testing::Test {
         std::filesystem::remove_all(entry.path(), ec);
     }
   }
-  platform::HeadlessPlatform headless;
 };
 
 TEST_F(FrameLoopTest, WaitsOutTheFrameIntervalAndCountsFramesPerSecond) {

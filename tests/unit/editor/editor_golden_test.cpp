@@ -46,14 +46,9 @@ class EditorGoldenTest : public ui_test::UiTest {
 };
 
 TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
-  const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
-  if (!std::filesystem::exists(dataDir + "150font.bmp") ||
-      !std::filesystem::exists(dataDir + "150block.bmp")) {
-    GTEST_SKIP() << "the generated sheets are not in " << dataDir;
-  }
-  CreateSurfaces(settings.wallpaperType);
-  ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
-  ASSERT_TRUE(LoadOtherSheets(dataDir));
+  const std::string dataDir = golden::GeneratedDataDir();
+  if (dataDir.empty()) GTEST_SKIP() << "the generated sheets are not in " PELMARIX_GAME_DIR;
+  ASSERT_NO_FATAL_FAILURE(golden::LoadGeneratedSheets(dataDir));
 
   std::string error;
   ASSERT_TRUE(OpenEditor("golden", error)) << error;

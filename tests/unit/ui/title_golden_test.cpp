@@ -2,7 +2,6 @@
 // compared byte for byte with tests/golden/title.bmp. PELMARIX_UPDATE_GOLDEN=1 rewrites it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "app/app.h"
@@ -25,14 +24,9 @@ class TitleGoldenTest : public ui_test::UiTest {
 };
 
 TEST_F(TitleGoldenTest, FrameMatchesTheFixture) {
-  const std::string dataDir = std::string(PELMARIX_GAME_DIR) + "/data/";
-  if (!std::filesystem::exists(dataDir + "150font.bmp") ||
-      !std::filesystem::exists(dataDir + "150block.bmp")) {
-    GTEST_SKIP() << "the generated sheets are not in " << dataDir;
-  }
-  CreateSurfaces(settings.wallpaperType);
-  ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
-  ASSERT_TRUE(LoadOtherSheets(dataDir));
+  const std::string dataDir = golden::GeneratedDataDir();
+  if (dataDir.empty()) GTEST_SKIP() << "the generated sheets are not in " PELMARIX_GAME_DIR;
+  ASSERT_NO_FATAL_FAILURE(golden::LoadGeneratedSheets(dataDir));
 
   // The reverse line shown, and the pointer resting on Normal Game with its chip help.
   settings.entryCount = 25;
