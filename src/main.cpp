@@ -27,7 +27,9 @@
 #include "platform/platform.h"
 #include "platform/program_directory.h"
 #include "platform/sdl/sdl_platform.h"
+#include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "settings/settings_file.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -75,6 +77,11 @@ int main(int argc, char** argv) {
     // The recording brings the record files it was played with; the player's stay untouched.
     playerFiles.leaveUntouched = true;
     playerFiles.replayedRecordFile = ReplayedRecordFile;
+    // And block.ini as the recorded game read it.
+    playerFiles.replayedSettingsFile = ReplayedSettingsFile;
+  } else if (cl.editTheme.empty()) {
+    // A run that records notes block.ini from start-up on.
+    playerFiles.noteSettingsFile = RecordSettingsFile;
   }
   if (cl.autoplay) SetAutoplay(AutoplayStep);
   if (!cl.inputScriptPath.empty() && !LoadInputScript(cl.inputScriptPath, error)) {
@@ -135,7 +142,10 @@ int main(int argc, char** argv) {
   if (!cl.replayPath.empty()) {
     ApplyReplaySettings(header);
     // Watched in the window: the sound the player's settings give, from the game's start.
-    if (!cl.headless) StartWatching(header.startFrame);
+    if (!cl.headless) {
+      ReadSoundLevels(LoadIniFile(SettingsFilePath()));
+      StartWatching(header.startFrame);
+    }
   }
   int exitCode = 0;
   if (!app.startupFailed) {

@@ -9,6 +9,7 @@
 #include "input/input.h"
 #include "app/input_feed.h"
 #include "app/input_poll.h"
+#include "base/player_files.h"
 #include "base/random.h"
 #include "app/replay_recorder.h"
 #include "app/replay_watch.h"
@@ -104,9 +105,10 @@ void AppIdle() {
   }
   if (shown) PresentFrame();
   // Taken after the present, so the picture is the frame the player sees, overlays included.
+  // A replay writes no file of the player's: a recorded P press takes no picture again.
   if (app.screenshotRequested) {
     app.screenshotRequested = false;
-    TakeScreenshot();
+    if (!playerFiles.leaveUntouched) TakeScreenshot();
   }
   // Every run records (its games are kept) or replays; the hash takes no allocation.
   // A replay stops at the first frame that differs, which main then names.

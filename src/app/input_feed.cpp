@@ -15,6 +15,7 @@
 #include "data/records.h"
 #include "input/pad.h"
 #include "input/taps.h"
+#include "settings/ini_file.h"
 #include "version.h"
 
 namespace {
@@ -53,6 +54,11 @@ struct RecordFileRead {
   std::vector<std::uint8_t> bytes;
 };
 
+struct SettingsFileRead {
+  std::uint64_t frame = 0;
+  std::string text;
+};
+
 // Where the game is when window messages are processed; a replay hands each recorded event
 // back at the same point.
 enum MessagePhase : std::uint8_t { phStartup, phScene, phWait };
@@ -72,6 +78,10 @@ struct InputFeedState {
   std::int32_t replayFps = 0;
   std::vector<RecordFileRead> replayRecordFiles;
   std::size_t nextRecordFile = 0;
+  std::vector<SettingsFileRead> replaySettingsFiles;  // in frame order
+  // block.ini as start-up read it, for the start of the recording
+  std::string startupSettingsText;
+  bool startupSettingsRead = false;
   // recording
   bool recording = false;
   std::int32_t recordedFps = 0;
@@ -269,6 +279,41 @@ bool ReadInputScript(std::istream& in, const std::string& path, std::string& err
   return true;
 }
 
+namespace {
+
+// "FRAME WHAT HEX", or "FRAME WHAT -" for no file.
+void RecordFileLine(const char* what, std::span<const std::uint8_t> bytes, bool present) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  feed.recordText += std::to_string(feed.frame) + " " + what + " ";
+  if (!present) feed.recordText += '-';
+  for (std::uint8_t b : present ? bytes : std::span<const std::uint8_t>()) {
+    feed.recordText += kDigits[b >> 4];
+    feed.recordText += kDigits[b & 15];
+  }
+  feed.recordText += '\n';
+}
+
+std::span<const std::uint8_t> BytesOf(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// Reads the HEX of a file line ("-": none) into bytes; false when it is not one.
+bool ReadHexBytes(const std::string& hex, std::size_t limit, bool& present,
+                  std::vector<std::uint8_t>& bytes) {
+  present = hex != "-";
+  if (!present) return true;
+  if (hex.empty() || hex.size() % 2 != 0 || hex.size() > 2 * limit ||
+      hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
+    return false;
+  }
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string ReplayHeaderText(const ReplayHeader& header, const std::string& extra) {
   std::string text = "pelmarix-replay " + std::to_string(kReplayFormat) + "\n";
   text += "version " PELMARIX_VERSION " " + std::to_string(kReplayFormat) + "\n";
@@ -287,6 +332,9 @@ void StartSessionRecording(const ReplayHeader& header) {
   feed.recordText.clear();
   // Room for a few minutes of play before the buffer first grows.
   feed.recordText.reserve(std::size_t{1} << 20);
+  if (feed.startupSettingsRead) {
+    RecordFileLine("ini", BytesOf(feed.startupSettingsText), !feed.startupSettingsText.empty());
+  }
 }
 
 bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error) {
@@ -304,15 +352,27 @@ const std::string& RecordedFrameText() { return feed.recordText; }
 const ReplayHeader& RecordingHeader() { return feed.recordHeader; }
 
 void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present) {
-  if (!feed.recording) return;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  feed.recordText += std::to_string(feed.frame) + " records ";
-  if (!present) feed.recordText += '-';
-  for (std::uint8_t b : present ? bytes : std::span<const std::uint8_t>()) {
-    feed.recordText += kDigits[b >> 4];
-    feed.recordText += kDigits[b & 15];
+  if (feed.recording) RecordFileLine("records", bytes, present);
+}
+
+void RecordSettingsFile(const std::string& text) {
+  if (!feed.recording) {
+    feed.startupSettingsText = text;
+    feed.startupSettingsRead = true;
+    return;
   }
-  feed.recordText += '\n';
+  RecordFileLine("ini", BytesOf(text), !text.empty());
+}
+
+bool ReplayedSettingsFile(std::string& text) {
+  const SettingsFileRead* last = nullptr;
+  for (const SettingsFileRead& read : feed.replaySettingsFiles) {
+    if (read.frame > feed.frame) break;
+    last = &read;
+  }
+  if (last == nullptr) return false;
+  text = last->text;
+  return true;
 }
 
 bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes) {
@@ -358,6 +418,7 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
   feed.replay.clear();
   feed.replayRecordFiles.clear();
   feed.nextRecordFile = 0;
+  feed.replaySettingsFiles.clear();
   bool ended = false;
   std::int32_t lineNumber = 1;
   auto fail = [&](const std::string& what) {
@@ -366,6 +427,7 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     feed.replay.clear();
     feed.startupEvents.clear();
     feed.replayRecordFiles.clear();
+    feed.replaySettingsFiles.clear();
     return false;
   };
   while (std::getline(in, line)) {
@@ -469,18 +531,20 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
       std::string hex;
       words >> hex;
       RecordFileRead read;
-      read.present = hex != "-";
-      if (read.present) {
-        if (hex.size() % 2 != 0 || hex.size() > 2 * kRecordFileSize ||
-            hex.find_first_not_of("0123456789abcdef") != std::string::npos) {
-          return fail("unreadable record file");
-        }
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-          read.bytes.push_back(
-              static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
+      if (!ReadHexBytes(hex, kRecordFileSize, read.present, read.bytes)) {
+        return fail("unreadable record file");
       }
       feed.replayRecordFiles.push_back(std::move(read));
+    } else if (what == "ini" && header.format >= 2) {
+      std::string hex;
+      words >> hex;
+      bool present = false;
+      std::vector<std::uint8_t> bytes;
+      if (!ReadHexBytes(hex, kIniReadCap, present, bytes) ||
+          (!feed.replaySettingsFiles.empty() && feed.replaySettingsFiles.back().frame > frame)) {
+        return fail("unreadable settings file");
+      }
+      feed.replaySettingsFiles.push_back({frame, std::string(bytes.begin(), bytes.end())});
     } else if (what == "hash") {
       if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
       rec.hasHash = true;

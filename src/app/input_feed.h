@@ -66,6 +66,13 @@ void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present);
 // A replay: the next record file the recording holds, in the order they were read. False when
 // there was none (or the recording holds no more: format 1 recordings were made without any).
 bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes);
+// The text of block.ini as the game read it, kept in the recording ("FRAME ini HEX") so that a
+// replay plays with the settings the game had, not with the player's file of today. Reads before
+// the recording starts (start-up's) are written at its start, as frame 0.
+void RecordSettingsFile(const std::string& text);
+// A replay: block.ini as the recording last read it at or before this frame. False when the
+// recording holds none (format 1, and the first format 2 recordings).
+bool ReplayedSettingsFile(std::string& text);
 // A recording is refused (false, with a message) unless it ends with its "end" line and the
 // hash of that last frame; frame numbers above the file's size / 24 in format 1, / 13 in format
 // 2 (what a frame's hash line alone takes), and mouse counts or rates no device gives, are refused

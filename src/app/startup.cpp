@@ -51,7 +51,7 @@ void ChooseLanguage() {
   // here already, so that an installed game reads the player's own block.ini.
   app.appDir = platform::Current().ProgramDirectory();
   gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
-  settings.language = ReadLanguageSetting(LoadIniFile(SettingsFilePath()));
+  settings.language = ReadLanguageSetting(LoadSettingsIni(SettingsFilePath()));
   SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), DataDir());
 }
 

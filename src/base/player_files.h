@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 struct PlayerFiles {
@@ -13,6 +14,11 @@ struct PlayerFiles {
   bool (*replayedRecordFile)(std::vector<std::uint8_t>& bytes) = nullptr;
   // Set while recording: what a record file read gave (present false: none could be read).
   void (*noteRecordFile)(std::span<const std::uint8_t> bytes, bool present) = nullptr;
+  // Set by a replay: block.ini as the recorded game read it at this point (false: the recording
+  // holds none, and the file itself is read).
+  bool (*replayedSettingsFile)(std::string& text) = nullptr;
+  // Set before start-up in a run that records: what each read of block.ini gave.
+  void (*noteSettingsFile)(const std::string& text) = nullptr;
 };
 
 extern PlayerFiles playerFiles;

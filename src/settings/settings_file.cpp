@@ -131,7 +131,19 @@ std::string ReadLanguageSetting(const IniFile& file) {
   return std::string(kLanguageAuto);
 }
 
-void ReadDisplaySettings(const std::string& path) { ReadDisplaySettingsFrom(LoadIniFile(path)); }
+IniFile LoadSettingsIni(const std::string& path) {
+  std::string replayed;
+  if (playerFiles.replayedSettingsFile != nullptr && playerFiles.replayedSettingsFile(replayed)) {
+    return ParseIniText(replayed);
+  }
+  IniFile file = LoadIniFile(path);
+  if (playerFiles.noteSettingsFile != nullptr) playerFiles.noteSettingsFile(file.text);
+  return file;
+}
+
+void ReadDisplaySettings(const std::string& path) {
+  ReadDisplaySettingsFrom(LoadSettingsIni(path));
+}
 
 // Unknown names and clashes keep the default, said once each on stderr.
 KeyBindings ReadKeyBindings(const IniFile& file) {
@@ -239,10 +251,18 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
 }
 
 void ReadSettings(const std::string& path, const std::string& userDir) {
-  ReadSettingsFrom(LoadIniFile(path), userDir);
+  ReadSettingsFrom(LoadSettingsIni(path), userDir);
 }
 
-void ReadCustomQuality(const std::string& path) { ReadCustomQualityFrom(LoadIniFile(path)); }
+void ReadSoundLevels(const IniFile& file) {
+  const Settings defaults;
+  settings.enableSE = ReadIniBool(file, kAudio, "EnableSE", defaults.enableSE);
+  settings.seVolume = ReadIniInteger(file, kAudio, "Volume", defaults.seVolume);
+  settings.bgmVolume =
+      std::clamp(ReadIniInteger(file, kAudio, "BGMVolume", defaults.bgmVolume), 0, 100);
+}
+
+void ReadCustomQuality(const std::string& path) { ReadCustomQualityFrom(LoadSettingsIni(path)); }
 
 void ClampStartupSettings() {
   settings.sliderSpeed = std::clamp(settings.sliderSpeed, 5, 300);

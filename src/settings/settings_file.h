@@ -21,6 +21,9 @@ std::string DefaultWallDir(const std::string& userDir);
 std::string DefaultMusicDir(const std::string& userDir);
 
 // First pass, before the full-screen check: CreateVideoMemory and the four resolutions.
+// block.ini as every read of the game's settings takes it: a replay reads what its recording read
+// at that point, and a recording notes each read (base/player_files).
+IniFile LoadSettingsIni(const std::string& path);
 void ReadDisplaySettings(const std::string& path);
 void ReadDisplaySettingsFrom(const IniFile& file);
 
@@ -34,6 +37,9 @@ std::string ReadLanguageSetting(const IniFile& file);
 
 // The options screen's switch to Custom quality: the four derived keys again, with defaults.
 void ReadCustomQuality(const std::string& path);
+// The effects switch and the two volumes alone: a recording is watched with the player's own
+// sound, whatever settings the recorded game had.
+void ReadSoundLevels(const IniFile& file);
 
 // Start-up ranges of Slider, BallSpeed, Friction and FrameRoop.
 void ClampStartupSettings();
