@@ -64,19 +64,21 @@ std::string RecordGameName(const std::string& theme, const std::string& variant,
 
 std::string ReplaySummaryLine(const ReplaySummary& s) {
   return "summary " + Clean(s.date) + "|" + Clean(s.theme) + "|" + Clean(s.variant) + "|" +
-         std::to_string(s.score) + "|" + std::to_string(s.playTimeMs);
+         std::to_string(s.score) + "|" + std::to_string(s.playTimeMs) +
+         (s.mode.empty() ? "" : "|" + Clean(s.mode));
 }
 
 bool ParseReplaySummaryLine(const std::string& line, ReplaySummary& s) {
   constexpr std::string_view kPrefix = "summary ";
   if (!line.starts_with(kPrefix)) return false;
   const std::vector<std::string> parts = SplitBars(line.substr(kPrefix.size()));
-  if (parts.size() != 5) return false;
+  if (parts.size() != 5 && parts.size() != 6) return false;
   ReplaySummary read;
   read.date = parts[0];
   read.theme = parts[1];
   read.variant = parts[2];
   if (!ParseInt(parts[3], read.score) || !ParseInt(parts[4], read.playTimeMs)) return false;
+  if (parts.size() == 6) read.mode = parts[5];
   read.file = s.file;
   s = read;
   return true;
@@ -163,8 +165,9 @@ std::string ReplayListText(const std::vector<ReplaySummary>& replays) {
   for (const ReplaySummary& r : replays) {
     std::array<char, 160> line{};
     const std::int32_t t = r.playTimeMs;
-    std::snprintf(line.data(), line.size(), "%-16s  %-12s %-14s %9d  %d'%02d\"%03d  ",
-                  r.date.c_str(), r.theme.c_str(), r.variant.c_str(), static_cast<int>(r.score),
+    std::snprintf(line.data(), line.size(), "%-16s  %-12s %-11s %-14s %9d  %d'%02d\"%03d  ",
+                  r.date.c_str(), r.theme.c_str(), r.mode.c_str(), r.variant.c_str(),
+                  static_cast<int>(r.score),
                   static_cast<int>(t / 60000), static_cast<int>(t / 1000 % 60),
                   static_cast<int>(t % 1000));
     text += line.data();

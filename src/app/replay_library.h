@@ -15,11 +15,13 @@ struct ReplaySummary {
   std::int32_t score = 0;
   std::int32_t playTimeMs = 0;
   std::string file;  // file name in the folder (filled by ListReplays)
+  std::string mode = {};  // "normal game", or "stage 5" for a stage of the stage select
 };
 
 constexpr std::size_t kKeptPlainGames = 20;
 
-// The header line "summary DATE|THEME|VARIANT|SCORE|TIME" and its reading back.
+// The header line "summary DATE|THEME|VARIANT|SCORE|TIME|MODE" and its reading back (the first
+// recordings had no MODE).
 std::string ReplaySummaryLine(const ReplaySummary& summary);
 bool ParseReplaySummaryLine(const std::string& line, ReplaySummary& summary);
 

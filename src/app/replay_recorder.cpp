@@ -132,6 +132,9 @@ void WatchGameRecording() {
     gameRecorder.game = FinishedGame{};
     gameRecorder.game.summary.theme = ChosenThemeName();
     gameRecorder.game.summary.variant = ReplayVariantName(settings.easyMode, settings.reverseMode);
+    gameRecorder.game.summary.mode = gameMode == modeStageSelect
+                                         ? "stage " + std::to_string(game.stageIndex + 1)
+                                         : "normal game";
   }
   if (!gameRecorder.inGame) return;
   const bool naming = app.sceneId == scNameEntry;

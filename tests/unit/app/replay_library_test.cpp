@@ -50,6 +50,11 @@ TEST_F(ReplayLibraryTest, SummaryLinesReadBackAndDamagedOnesAreRefused) {
   EXPECT_EQ(back.theme, "garden");
   EXPECT_EQ(back.score, 123450);
   EXPECT_EQ(back.playTimeMs, 754321);
+  EXPECT_EQ(back.mode, "");  // the first recordings wrote no mode
+  ReplaySummary staged = s;
+  staged.mode = "stage 5";
+  ASSERT_TRUE(ParseReplaySummaryLine(ReplaySummaryLine(staged), back));
+  EXPECT_EQ(back.mode, "stage 5");
   for (const char* bad : {"summary a|b|c|1", "summary a|b|c|x|1", "summary a|b|c|1|99999999999",
                           "summery a|b|c|1|2", "summary a|b|c|-1|2"}) {
     EXPECT_FALSE(ParseReplaySummaryLine(bad, back)) << bad;
@@ -109,10 +114,12 @@ TEST_F(ReplayLibraryTest, ListingReadsTheSummaryNewestFirst) {
     std::ofstream(folder_ + name) << text;
   };
   file("a.rec", "pelmarix-replay 2\n" +
-                    ReplaySummaryLine({"2026-12-18 20:00", "garden", "normal", 5000, 61250, ""}) +
+                    ReplaySummaryLine({"2026-12-18 20:00", "garden", "normal", 5000, 61250, "",
+                                       "normal game"}) +
                     "\nseed 1\n");
   file("b.rec", "pelmarix-replay 2\n" +
-                    ReplaySummaryLine({"2026-12-19 08:15", "clockwork", "easy", 700, 1000, ""}) +
+                    ReplaySummaryLine({"2026-12-19 08:15", "clockwork", "easy", 700, 1000, "",
+                                       "stage 12"}) +
                     "\n");
   file("c.rec", "pelmarix-replay 1\nseed 4\n");  // no summary: not listed
   file("d.txt", ReplaySummaryLine({"2027-01-01 00:00", "x", "normal", 1, 1, ""}));
@@ -121,8 +128,8 @@ TEST_F(ReplayLibraryTest, ListingReadsTheSummaryNewestFirst) {
   EXPECT_EQ(list[0].file, "b.rec");
   EXPECT_EQ(list[1].file, "a.rec");
   EXPECT_EQ(ReplayListText(list),
-            "2026-12-19 08:15  clockwork    easy                 700  0'01\"000  b.rec\n"
-            "2026-12-18 20:00  garden       normal              5000  1'01\"250  a.rec\n");
+            "2026-12-19 08:15  clockwork    stage 12    easy                 700  0'01\"000  b.rec\n"
+            "2026-12-18 20:00  garden       normal game normal              5000  1'01\"250  a.rec\n");
   EXPECT_TRUE(ListReplays(folder_ + "missing/").empty());
 }
 

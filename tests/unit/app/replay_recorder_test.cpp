@@ -274,6 +274,7 @@ TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
     gameMode = c.mode;
     frame(scThemeSelect);
     const std::uint64_t start = app.frameNumber;
+    game.stageIndex = 4;  // the stage select's choice, made before the game starts
     frame(scStageIntro);
     game.score = 4321;
     game.playTimeMs = 98765;
@@ -297,7 +298,8 @@ TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
     ASSERT_EQ(PlainGames(), 1u);
     const std::string text = Read(gameRecorder.lastFile);
     EXPECT_NE(text.find("\nstart " + std::to_string(start) + "\n"), std::string::npos);
-    EXPECT_NE(text.find("|garden|normal|4321|98765\n"), std::string::npos);
+    const std::string mode = c.mode == modeNormalGame ? "normal game" : "stage 5";
+    EXPECT_NE(text.find("|garden|normal|4321|98765|" + mode + "\n"), std::string::npos);
     EXPECT_TRUE(text.ends_with("\nend " + std::to_string(app.frameNumber - 1) + "\n"));
   }
   // A run that ends mid-game keeps it as far as it went.
