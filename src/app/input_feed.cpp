@@ -307,7 +307,9 @@ bool ReadHexBytes(const std::string& hex, std::size_t limit, bool& present,
     return false;
   }
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    std::uint8_t byte = 0;
+    std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+    bytes.push_back(byte);
   }
   return true;
 }

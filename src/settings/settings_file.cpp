@@ -162,6 +162,14 @@ KeyBindings ReadKeyBindings(const IniFile& file) {
   return bindings;
 }
 
+void ReadSoundLevels(const IniFile& file) {
+  const Settings defaults;
+  settings.enableSE = ReadIniBool(file, kAudio, "EnableSE", defaults.enableSE);
+  settings.seVolume = ReadIniInteger(file, kAudio, "Volume", defaults.seVolume);
+  settings.bgmVolume =
+      std::clamp(ReadIniInteger(file, kAudio, "BGMVolume", defaults.bgmVolume), 0, 100);
+}
+
 void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   const Settings defaults;
   Settings& s = settings;
@@ -196,9 +204,8 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   }
   s.useSpi = ReadIniBool(file, kGraphic, "UseSPI", defaults.useSpi);
 
-  s.enableSE = ReadIniBool(file, kAudio, "EnableSE", defaults.enableSE);
+  ReadSoundLevels(file);  // EnableSE, Volume, BGMVolume
   s.seChannels = ReadIniInteger(file, kAudio, "Channel", defaults.seChannels);
-  s.seVolume = ReadIniInteger(file, kAudio, "Volume", defaults.seVolume);
   s.sePan = ReadIniInteger(file, kAudio, "Pan", defaults.sePan);
   s.sePriority = ReadIniBool(file, kAudio, "Priority", defaults.sePriority);
   s.bgmMode = ReadIniInteger(file, kAudio, "BGM", defaults.bgmMode);
@@ -207,7 +214,6 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
   s.seFormat = ReadIniInteger(file, kAudio, "SEFormat", defaults.seFormat);
   s.musicExtensions = SplitAtCommas(
       ReadIniString(file, kAudio, "MusicExt", JoinWithCommas(defaults.musicExtensions)));
-  s.bgmVolume = std::clamp(ReadIniInteger(file, kAudio, "BGMVolume", defaults.bgmVolume), 0, 100);
 
   s.frameInterval = ReadIniInteger(file, kOther, "FrameRoop", defaults.frameInterval);
   s.backRed = ReadIniInteger(file, kOther, "Red", defaults.backRed);
@@ -252,14 +258,6 @@ void ReadSettingsFrom(const IniFile& file, const std::string& userDir) {
 
 void ReadSettings(const std::string& path, const std::string& userDir) {
   ReadSettingsFrom(LoadSettingsIni(path), userDir);
-}
-
-void ReadSoundLevels(const IniFile& file) {
-  const Settings defaults;
-  settings.enableSE = ReadIniBool(file, kAudio, "EnableSE", defaults.enableSE);
-  settings.seVolume = ReadIniInteger(file, kAudio, "Volume", defaults.seVolume);
-  settings.bgmVolume =
-      std::clamp(ReadIniInteger(file, kAudio, "BGMVolume", defaults.bgmVolume), 0, 100);
 }
 
 void ReadCustomQuality(const std::string& path) { ReadCustomQualityFrom(LoadSettingsIni(path)); }

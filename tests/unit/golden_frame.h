@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
+#include "base/wrap.h"
 #include "render/bitmap_file.h"
+#include "render/draw.h"
 #include "render/screenshot_file.h"
 #include "render/sheets.h"
 #include "render/surface.h"
@@ -59,6 +62,16 @@ inline void LoadGeneratedSheets(const std::string& dataDir) {
   CreateSurfaces(settings.wallpaperType);
   ASSERT_TRUE(LoadFontSheet(dataDir + "150font.bmp"));
   ASSERT_TRUE(LoadOtherSheets(dataDir));
+}
+
+// Twelve frames of a scene handler, each on a cleared frame with the frame tick running, so that
+// the animations and the pointer's help have settled as a player would see them.
+inline void RunSceneFrames(void (*scene)()) {
+  for (std::int32_t frame = 0; frame < 12; ++frame) {
+    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
+    scene();
+    WrapAdd(app.frameTick32, 1, 32, 0);
+  }
 }
 
 }  // namespace golden

@@ -66,11 +66,7 @@ TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
   editor.shape = placeWide;
   widgets.pointerX = 100;
   widgets.pointerY = 90;
-  for (std::int32_t frame = 0; frame < 12; ++frame) {
-    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
-    SceneEditor();
-    WrapAdd(app.frameTick32, 1, 32, 0);
-  }
+  golden::RunSceneFrames(SceneEditor);
   EXPECT_EQ(app.sceneId, scEditor);
 
   golden::ExpectFrameMatches("editor.bmp");

@@ -63,11 +63,7 @@ class EnglishGoldenTest : public ui_test::UiTest {
 TEST_F(EnglishGoldenTest, TitleHelpBalloon) {
   widgets.pointerX = 150;  // on Normal Game, whose help is the title's longest
   widgets.pointerY = 115;
-  for (std::int32_t frame = 0; frame < 12; ++frame) {
-    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
-    SceneTitle();
-    WrapAdd(app.frameTick32, 1, 32, 0);
-  }
+  golden::RunSceneFrames(SceneTitle);
   golden::ExpectFrameMatches("title_help_en.bmp");
 }
 

@@ -32,11 +32,7 @@ TEST_F(TitleGoldenTest, FrameMatchesTheFixture) {
   settings.entryCount = 25;
   widgets.pointerX = 150;
   widgets.pointerY = 115;
-  for (std::int32_t frame = 0; frame < 12; ++frame) {
-    FillRectWrapper(frameSurface, {0, 0, 320, 240}, app.backgroundPixel);
-    SceneTitle();
-    WrapAdd(app.frameTick32, 1, 32, 0);
-  }
+  golden::RunSceneFrames(SceneTitle);
   EXPECT_EQ(app.sceneId, scTitle);
 
   golden::ExpectFrameMatches("title.bmp");
