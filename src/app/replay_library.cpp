@@ -63,9 +63,11 @@ std::string RecordGameName(const std::string& theme, const std::string& variant,
 }  // namespace
 
 std::string ReplaySummaryLine(const ReplaySummary& s) {
-  return "summary " + Clean(s.date) + "|" + Clean(s.theme) + "|" + Clean(s.variant) + "|" +
-         std::to_string(s.score) + "|" + std::to_string(s.playTimeMs) +
-         (s.mode.empty() ? "" : "|" + Clean(s.mode));
+  std::string line = "summary " + Clean(s.date) + "|" + Clean(s.theme) + "|" + Clean(s.variant) +
+                     "|" + std::to_string(s.score) + "|" + std::to_string(s.playTimeMs);
+  // Appended, not "|" + Clean(...): GCC 12 takes that insert for an overlapping copy (-Wrestrict).
+  if (!s.mode.empty()) line.append("|").append(Clean(s.mode));
+  return line;
 }
 
 bool ParseReplaySummaryLine(const std::string& line, ReplaySummary& s) {
