@@ -39,7 +39,11 @@ jobs=$(nproc)
 (cd "$src" && dpkg-buildpackage -us -uc -b -J"$jobs")
 
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-deb="$out/pelmarix_${packaged}_${arch}.deb"
+debs=("$out/pelmarix_${packaged}_${arch}.deb" "$out/pelmarix-data_${packaged}_all.deb")
+# Every tag down to the pedantic ones fails the build, but one: the first upload of a package
+# to Debian closes its "intent to package" bug, and this one has none (README.md).
 echo "lintian:"
-lintian --fail-on error --info "$deb"
-echo "Built $deb in $((SECONDS - start)) s"
+lintian --pedantic --info --fail-on error,warning,info,pedantic \
+  --suppress-tags initial-upload-closes-no-bugs "${debs[@]}"
+for deb in "${debs[@]}"; do echo "Built $deb ($(du -k "$deb" | cut -f1) kB)"; done
+echo "in $((SECONDS - start)) s"
