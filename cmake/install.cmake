@@ -13,7 +13,8 @@ install(TARGETS pelmarix RUNTIME DESTINATION ${PELMARIX_INSTALL_BINDIR})
 install(PROGRAMS $<TARGET_FILE:themepack> DESTINATION ${PELMARIX_INSTALL_BINDIR}
         RENAME pelmarix-themepack)
 
-# The generated game data; the temporary files a game or the generator leaves there are not.
+# The generated game data, with the settings template a first start copies (data/); the
+# temporary files a game or the generator leaves there are not.
 install(DIRECTORY ${PELMARIX_GAME_DIR}/data ${PELMARIX_GAME_DIR}/stage ${PELMARIX_GAME_DIR}/music
                   ${PELMARIX_GAME_DIR}/wall
         DESTINATION ${PELMARIX_INSTALL_DATADIR}

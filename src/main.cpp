@@ -110,8 +110,8 @@ int main(int argc, char** argv) {
     p.ReleaseInstanceLock();
     return 2;
   }
-  // The window title stays the game's own name in every language.
-  if (!p.CreateMainWindow("ぱるまり")) {
+  // The window title is the game's name in the player's language.
+  if (!p.CreateMainWindow(std::string(Translate("ぱるまり")))) {
     const std::string reason = p.WindowFailure();
     std::fprintf(stderr, "pelmarix: cannot open the game window%s%s\n", reason.empty() ? "" : ": ",
                  reason.c_str());

@@ -25,6 +25,7 @@
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_template.h"
 #include "ui/system_text.h"
 #include "ui/widgets.h"
 
@@ -51,6 +52,8 @@ void ChooseLanguage() {
   // here already, so that an installed game reads the player's own block.ini.
   app.appDir = platform::Current().ProgramDirectory();
   gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+  // A new player's first start: the shipped settings become theirs before anything reads them.
+  PlaceSettingsTemplate(SettingsTemplatePath(), SettingsFilePath());
   settings.language = ReadLanguageSetting(LoadSettingsIni(SettingsFilePath()));
   SetGameLanguage(ChooseGameLanguage(settings.language, ReadLocaleEnvironment()), DataDir());
 }

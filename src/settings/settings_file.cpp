@@ -24,8 +24,8 @@ constexpr char kGame[] = "Game";
 constexpr char kKeys[] = "Keys";
 
 const char kSaveFailedCaption[] = "Pelmarix";
-const char kSaveFailedText[] =
-    "設定を保存できませんでした。\n設定フォルダに書き込めるか確かめてください。";
+constexpr std::string_view kSaveFailedText =
+    TextToTranslate("設定を保存できませんでした。\n設定フォルダに書き込めるか確かめてください。");
 
 // The score pop-up ring and the spark list hold 576 records; a larger DrawNum from an edited
 // file would index past them, so it is clamped here (deliberate; the options screen keeps it).
@@ -93,7 +93,7 @@ bool ReplaceFile(const IniFile& file, const std::string& path) {
   if (!settingsFileState.writeFailureReported) {
     settingsFileState.writeFailureReported = true;
     std::fprintf(stderr, "pelmarix: settings not saved to %s (%s)\n", path.c_str(), error.c_str());
-    platform::Current().ShowWarning(kSaveFailedCaption, kSaveFailedText);
+    platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "base/game_paths.h"
+#include "base/translation.h"
 #include "base/wrap.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
@@ -247,7 +248,7 @@ void RestoreControlDefaults() {
 
 constexpr std::array<OptionRow, 4> kControlRows{{
     {7, [](std::int32_t row) { DrawNumbered("}Sensitivity        : ", settings.sliderSpeed, row); },
-     "バーの移動量を設定します。",
+     TextToTranslate("バーの移動量を設定します。"),
      [] {
        if (Forward()) {
          WrapAdd(settings.sliderSpeed, 5, 301, 5);
@@ -257,7 +258,7 @@ constexpr std::array<OptionRow, 4> kControlRows{{
        PlayChoice();
      }},
     {9, [](std::int32_t row) { DrawNumbered("}Speed of ball      : ", settings.ballSpeed, row); },
-     "ボールの速さを設定します。",
+     TextToTranslate("ボールの速さを設定します。"),
      [] {
        if (Forward()) {
          WrapAdd(settings.ballSpeed, 5, 351, 50);
@@ -270,14 +271,14 @@ constexpr std::array<OptionRow, 4> kControlRows{{
      [](std::int32_t row) {
        DrawValue("}Reflection Type    : ", NameOf(kReflectionNames, settings.reflectionType), row);
      },
-     "ボールへの影響はバーのスピードか当たり位置か。",
+     TextToTranslate("ボールへの影響はバーのスピードか当たり位置か。"),
      [] {
        Cycle(settings.reflectionType, 0, 2);
        PlayChoice();
      }},
     {13,
      [](std::int32_t row) { DrawNumbered("}Friction           : ", 100 - settings.friction, row); },
-     "バーのボールに対する影響度を設定します。",
+     TextToTranslate("バーのボールに対する影響度を設定します。"),
      [] {
        // The screen shows 100 - Friction, so forward lowers the setting.
        if (Forward()) {
@@ -411,7 +412,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}GFX Quality        :", NameOf(kQualityNames, settings.quality), row);
      },
-     "グラフィックの質を設定します。",
+     TextToTranslate("グラフィックの質を設定します。"),
      [] {
        Cycle(settings.quality, 0, 3);
        ApplyQuality();
@@ -423,7 +424,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
        Line wallNumber;
        DrawValue("}Wallpaper          :", WallpaperName(settings.backWall, wallNumber), row);
      },
-     "背景を設定します。",
+     TextToTranslate("背景を設定します。"),
      [] {
        Cycle(settings.backWall, 0, 19);
        LoadWallpaper();
@@ -434,7 +435,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawFolderValue("}Wallpaper Directory:", settings.wallIndex, settings.wallDir, row);
      },
-     "背景収録のディレクトリを設定します。",
+     TextToTranslate("背景収録のディレクトリを設定します。"),
      [] {
        StepThemeFolder(settings.wallIndex, settings.wallDir, "wall/");
        LoadWallpaper();
@@ -445,7 +446,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}Wallpaper Region   :", NameOf(kRegionNames, settings.wallpaperType), row);
      },
-     "背景表示範囲を設定します。",
+     TextToTranslate("背景表示範囲を設定します。"),
      [] {
        StepWallpaperType();
        LoadWallpaper();
@@ -458,7 +459,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
        DrawNumbered("}WP Blend Value     : ", w >= 0 && w <= 767 ? w % 256 : w, row);
        DrawText(BlendSuffix(w), 27, row);
      },
-     "背景の透過度を設定します。",
+     TextToTranslate("背景の透過度を設定します。"),
      [] {
        StepTransparency();
        LoadWallpaper();
@@ -469,7 +470,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}Transparency       :", EnabledText(settings.visualEffect), row);
      },
-     "半透明描画を使用します。",
+     TextToTranslate("半透明描画を使用します。"),
      [] {
        Toggle(settings.visualEffect);
        StartPreview();
@@ -480,7 +481,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}Draw Shadow        :", EnabledText(settings.shadow), row);
      },
-     "影を表示します。",
+     TextToTranslate("影を表示します。"),
      [] {
        Toggle(settings.shadow);
        StartPreview();
@@ -491,7 +492,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}Additional GFX     :", NameOf(kAdditionalNames, settings.afterBroken), row);
      },
-     "追加得点、火花の表示をします。",
+     TextToTranslate("追加得点、火花の表示をします。"),
      [] {
        Cycle(settings.afterBroken, 0, 3);
        StartPreview();
@@ -500,7 +501,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      true},
     {23,
      [](std::int32_t row) { DrawNumbered("}Limit of Add. GFX  : ", settings.drawNum + 1, row); },
-     "追加得点、火花の表示数の制限をします。",
+     TextToTranslate("追加得点、火花の表示数の制限をします。"),
      [] {
        StepDrawNum();
        StartPreview();
@@ -511,7 +512,7 @@ constexpr std::array<OptionRow, 10> kGraphicRows{{
      [](std::int32_t row) {
        DrawValue("}Susie Plug-in      :", EnabledText(settings.useSpi), row);
      },
-     "Susieプラグインを使用します（要再起動）。",
+     TextToTranslate("Susieプラグインを使用します（要再起動）。"),
      [] {
        Toggle(settings.useSpi);  // read by the picture loader at the next start
        PlayChoice();
@@ -549,13 +550,13 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
      [](std::int32_t row) {
        DrawValue("}Sound Effect       :", EnabledText(settings.enableSE), row);
      },
-     "効果音を鳴らします。",
+     TextToTranslate("効果音を鳴らします。"),
      [] {
        Toggle(settings.enableSE);
        PlayChoice();  // heard only when the effects are now on
      }},
     {9, [](std::int32_t row) { DrawNumbered("}SE Volume          : ", settings.seVolume, row); },
-     "効果音の音量を変更します。",
+     TextToTranslate("効果音の音量を変更します。"),
      [] {
        if (Forward()) {
          WrapAdd(settings.seVolume, 1, 6, 1);
@@ -565,7 +566,7 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
        PlayChoice();
      }},
     {11, [](std::int32_t row) { DrawNumbered("}SE Pan             : ", settings.sePan, row); },
-     "効果音の左右の定位を変更します。",
+     TextToTranslate("効果音の左右の定位を変更します。"),
      [] {
        Cycle(settings.sePan, 0, 5);
        PlayChoice();
@@ -575,7 +576,7 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
        Line bgmNumber;
        DrawValue("}BGM                :", BgmName(settings.bgmMode, bgmNumber), row);
      },
-     "BGMを設定します。",
+     TextToTranslate("BGMを設定します。"),
      [] {
        Cycle(settings.bgmMode, 0, 18);
        RestartMusic();
@@ -585,7 +586,7 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
      [](std::int32_t row) {
        DrawFolderValue("}BGM Directory      :", settings.musicIndex, settings.musicDir, row);
      },
-     "BGM収録のディレクトリを設定します。",
+     TextToTranslate("BGM収録のディレクトリを設定します。"),
      [] {
        StepThemeFolder(settings.musicIndex, settings.musicDir, "music/");
        RestartMusic();
@@ -595,7 +596,7 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
      [](std::int32_t row) {
        DrawLine(Line().Add("}BGM Volume         : ").Add(settings.bgmVolume).Add("%"), 2, row);
      },
-     "BGMの音量を変更します。",
+     TextToTranslate("BGMの音量を変更します。"),
      [] {
        settings.bgmVolume =
            Forward() ? std::min(settings.bgmVolume + 5, 100) : std::max(settings.bgmVolume - 5, 0);
@@ -606,7 +607,7 @@ constexpr std::array<OptionRow, 7> kSoundRows{{
      [](std::int32_t row) {
        DrawValue("}SE Format          :", NameOf(kSeFormatNames, settings.seFormat), row);
      },
-     "プライマリバッファのフォーマット（要再起動）。",
+     TextToTranslate("プライマリバッファのフォーマット（要再起動）。"),
      [] {
        Cycle(settings.seFormat, 0, 8);  // the sound device opens with it at the next start
        PlayChoice();
@@ -645,25 +646,25 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      [](std::int32_t row) {
        DrawValue("}Show FPS           :", EnabledText(settings.showFps), row);
      },
-     "フレームレートを表示します。",
+     TextToTranslate("フレームレートを表示します。"),
      [] {
        Toggle(settings.showFps);
        PlayChoice();
      }},
     {9, [](std::int32_t row) { DrawNumbered("}BG Color [Red]     : ", settings.backRed, row); },
-     "背景色（赤成分）を変更します。",
+     TextToTranslate("背景色（赤成分）を変更します。"),
      [] {
        StepColour(settings.backRed);
        PlayChoice();
      }},
     {11, [](std::int32_t row) { DrawNumbered("}BG Color [Green]   : ", settings.backGreen, row); },
-     "背景色（緑成分）を変更します。",
+     TextToTranslate("背景色（緑成分）を変更します。"),
      [] {
        StepColour(settings.backGreen);
        PlayChoice();
      }},
     {13, [](std::int32_t row) { DrawNumbered("}BG Color [Blue]    : ", settings.backBlue, row); },
-     "背景色（青成分）を変更します。",
+     TextToTranslate("背景色（青成分）を変更します。"),
      [] {
        StepColour(settings.backBlue);
        PlayChoice();
@@ -679,7 +680,7 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      [](std::int32_t row) {
        DrawValue("}Show Chip Help     :", EnabledText(settings.chipHelp), row);
      },
-     "チップヘルプを表示します。",
+     TextToTranslate("チップヘルプを表示します。"),
      [] {
        Toggle(settings.chipHelp);
        PlayChoice();
@@ -688,7 +689,7 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      [](std::int32_t row) {
        DrawValue("}Draw Crack         :", EnabledText(settings.assist), row);
      },
-     "ブロックのヒビを表示します。",
+     TextToTranslate("ブロックのヒビを表示します。"),
      [] {
        Toggle(settings.assist);
        PlayChoice();
@@ -697,7 +698,7 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
      [](std::int32_t row) {
        DrawValue("}Pointer Color      :", NameOf(kPointerNames, settings.cursorColor), row);
      },
-     "ポインタの色を変更します。",
+     TextToTranslate("ポインタの色を変更します。"),
      [] {
        Cycle(settings.cursorColor, 0, 2);
        PlayChoice();
@@ -707,7 +708,7 @@ constexpr std::array<OptionRow, 10> kMiscRows{{
        DrawValue("}Place of Surface   :", settings.createVideoMemory ? "Video RAM" : "System RAM",
                  row);
      },
-     "サーフェス用のメモリ配置を設定します（要再起動）。",
+     TextToTranslate("サーフェス用のメモリ配置を設定します（要再起動）。"),
      [] {
        Toggle(settings.createVideoMemory);  // surfaces are placed at the next start
        PlayChoice();
@@ -739,7 +740,7 @@ constexpr std::array<OptionRow, 2> kWindowRows{{
      [](std::int32_t row) {
        DrawValue("}Window Snap        :", EnabledText(settings.screenSnap), row);
      },
-     "スクリーンの縁にスナップします。",
+     TextToTranslate("スクリーンの縁にスナップします。"),
      [] {
        Toggle(settings.screenSnap);
        ApplySnap();
@@ -750,7 +751,7 @@ constexpr std::array<OptionRow, 2> kWindowRows{{
        DrawText("}Window Snap Buffer :", 2, row);
        DrawLine(Line().Add(settings.snapBuffer), kValueColumn, row);
      },
-     "スナップ距離をピクセル単位で設定します。",
+     TextToTranslate("スナップ距離をピクセル単位で設定します。"),
      [] {
        std::int32_t& buffer = settings.snapBuffer;
        if (Forward()) {

@@ -72,6 +72,11 @@ play one --play mine 2>"$work/one/err" || fail "player one's game failed: $(cat 
 grep -q '^theme\.[0-9]*=mine\.bt2|' "$work/one/state.txt" || fail "the player's theme is not listed"
 grep -q '^theme\.[0-9]*=garden\.bt2|' "$work/one/state.txt" || fail "the shipped themes are missing"
 [ -f "$work/one/config/pelmarix/block.ini" ] || fail "no block.ini in XDG_CONFIG_HOME"
+# A first start takes the shipped settings: the themes' music and wallpapers, with the stage.
+for line in BGM=17 Music=-1 Wall=-1 BackWall=18; do
+  grep -q "^$line"$'\r'"\?\$" "$work/one/config/pelmarix/block.ini" ||
+    fail "the first settings lack $line"
+done
 [ "$(stat -c %s "$work/one/data/pelmarix/record/mine.brf")" -eq 1636 ] ||
   fail "no record file in XDG_DATA_HOME"
 [ -d "$work/one/data/pelmarix/music/mine" ] && [ -d "$work/one/data/pelmarix/wall/mine" ] ||

@@ -35,7 +35,7 @@ for exe in games/pelmarix games/pelmarix-themepack; do
 done
 data="$root/share/games/pelmarix"
 for f in data/150font.bmp data/150block.bmp data/150gauge.bmp data/150eff.bmp data/150hfont2.bmp \
-  data/enterv.wav data/icon.png stage/2424v06.bt2 stage/2424v06.exp music/title.mid \
+  data/enterv.wav data/icon.png data/block-template.ini stage/2424v06.bt2 stage/2424v06.exp music/title.mid \
   wall/2424v06/wall1.bmp; do
   [ -f "$data/$f" ] || fail "share/games/pelmarix/$f is missing"
 done

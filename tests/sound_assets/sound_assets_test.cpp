@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -262,6 +264,8 @@ struct MidiSummary {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> meters;    // numerator, denominator
   std::vector<std::pair<std::uint32_t, std::string>> markers;     // tick, section name
   std::vector<std::pair<std::uint32_t, std::uint32_t>> drumHits;  // tick, key on channel 10
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> noteOns;   // tick, channel
+  std::vector<std::pair<std::uint32_t, std::string>> texts;       // tick, free text
   std::string error;
 
   std::uint32_t BarTicks() const {
@@ -301,6 +305,11 @@ MidiSummary ReadMidi(const Bytes& b) {
         const std::uint8_t length = b[at++];
         if (type == 0x51) tempoAt[tick] = (b[at] << 16) | (b[at + 1] << 8) | b[at + 2];
         if (type == 0x58) m.meters.push_back({b[at], 1u << b[at + 1]});
+        if (type == 0x01) {
+          m.texts.push_back(
+              {tick, std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
+                                 b.begin() + static_cast<std::ptrdiff_t>(at + length))});
+        }
         if (type == 0x06) {
           m.markers.push_back(
               {tick, std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
@@ -315,6 +324,7 @@ MidiSummary ReadMidi(const Bytes& b) {
         if ((status & 0xF0) == 0x90 && b[at + 1] > 0) {
           ++sounding[key];
           ++m.notes;
+          m.noteOns.push_back({tick, status & 0x0Fu});
           if ((status & 0x0Fu) == 9) m.drumHits.push_back({tick, b[at]});
         } else if ((status & 0xF0) != 0xB0) {
           --sounding[key];
@@ -465,6 +475,88 @@ TEST_F(SoundAssets, EachThemeHasItsOwnFormsMetersAndDrums) {
       EXPECT_NE(mainMeter(all[a]), mainMeter(all[b]));
       EXPECT_NE(all[a].meters, all[b].meters);
     }
+  }
+}
+
+// How a track is arranged, read back from the file: the parts that sound in each bar (a letter
+// each: Lead, Counter, Harmony, Bass, Drums), how it starts (its first two bars) and ends (its
+// last two), whether it breaks down on the way (two bars or more in the middle with at most two
+// parts, or without the drums that played before), and which parts carry the tune.
+struct ArrangementShape {
+  std::vector<std::string> bars;
+  std::string opening;
+  std::string ending;
+  bool breaks = false;
+  std::string tuneParts;
+  std::string Signature() const {
+    return opening + " / " + ending + " / " + (breaks ? "break" : "-") + " / " + tuneParts;
+  }
+};
+
+ArrangementShape ArrangementOf(const MidiSummary& m) {
+  ArrangementShape a;
+  const std::uint32_t bar = m.BarTicks();
+  const auto count = static_cast<std::size_t>(m.lastTick / bar);
+  std::vector<std::uint32_t> masks(count, 0);
+  for (const auto& [tick, channel] : m.noteOns) {
+    const std::size_t i = tick / bar;
+    const std::uint32_t part = channel == 9 ? 4 : std::min<std::uint32_t>(channel, 3);
+    if (i < count) masks[i] |= 1u << part;
+  }
+  for (std::uint32_t mask : masks) {
+    std::string parts;
+    for (std::uint32_t p = 0; p < 5; ++p) {
+      if ((mask & (1u << p)) != 0) parts += "LCHBD"[p];
+    }
+    a.bars.push_back(parts.empty() ? "rest" : parts);
+  }
+  if (count >= 4) {
+    a.opening = a.bars[0] + "|" + a.bars[1];
+    a.ending = a.bars[count - 2] + "|" + a.bars[count - 1];
+  }
+  auto parts = [&](std::size_t i) { return std::popcount(masks[i]); };
+  for (std::size_t i = 4; i + 3 < count; ++i) {
+    const bool thin = parts(i) <= 2 && parts(i + 1) <= 2;
+    const bool drumsStop = (masks[i - 1] & 16u) != 0 && (masks[i] & 16u) == 0 &&
+                           (masks[i + 1] & 16u) == 0;
+    if (thin || drumsStop) a.breaks = true;
+  }
+  std::set<std::string> carriers;
+  for (const auto& [tick, text] : m.texts) {
+    if (text.rfind("Tune: ", 0) == 0) carriers.insert(text.substr(6));
+  }
+  for (const std::string& c : carriers) a.tuneParts += (a.tuneParts.empty() ? "" : "+") + c;
+  return a;
+}
+
+// Within a theme the pieces are arranged differently, not only written with other notes: they
+// start, hand the tune round, break and end in ways of their own. Prints the figures.
+TEST_F(SoundAssets, WithinAThemeThePiecesDifferInArrangement) {
+  for (const char* theme : kThemes) {
+    SCOPED_TRACE(theme);
+    std::set<std::string> openings, endings, tuneParts, signatures;
+    std::int32_t withBreak = 0;
+    for (std::int32_t n = 1; n <= 16; ++n) {
+      const MidiSummary m = ReadMidi(ReadAll(GameTrack(theme, n)));
+      ASSERT_EQ(m.error, "");
+      const ArrangementShape a = ArrangementOf(m);
+      openings.insert(a.opening);
+      endings.insert(a.ending);
+      tuneParts.insert(a.tuneParts);
+      signatures.insert(a.Signature());
+      withBreak += a.breaks ? 1 : 0;
+      std::printf("%-9s game%-2d %s\n", theme, n, a.Signature().c_str());
+    }
+    std::printf("%-9s openings %zu, endings %zu, tune plans %zu, with a break %d, "
+                "arrangements %zu of 16\n",
+                theme, openings.size(), endings.size(), tuneParts.size(), withBreak,
+                signatures.size());
+    EXPECT_GE(openings.size(), 5u);
+    EXPECT_GE(endings.size(), 3u);
+    EXPECT_GE(tuneParts.size(), 3u);
+    EXPECT_GE(withBreak, 4);
+    EXPECT_LE(withBreak, 14) << "a break in every piece is no longer a surprise";
+    EXPECT_GE(signatures.size(), 14u);
   }
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "app/app.h"
+#include "base/player_files.h"
+#include "base/translation.h"
 #include "audio/music.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -15,6 +17,7 @@
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "settings/settings_template.h"
 
 namespace {
 
@@ -225,11 +228,85 @@ TEST_F(GamePathsTest, AnUnwritableSettingsFolderIsReportedOnceAndTheOldFileKept)
   Write(SettingsFilePath(), "[Control]\nSlider=77\n");
   // A folder in the temporary file's place makes the write fail, even for root.
   fs::create_directory(SettingsFilePath() + ".tmp");
+  // Told in the player's language: an English player never sees Japanese, nor an empty box.
+  const std::string game = std::string(PELMARIX_GAME_DIR) + "/";
+  if (fs::exists(CatalogPath(game))) SetGameLanguage(langEnglish, game);
   EXPECT_FALSE(SaveSettings(SettingsFilePath()));
   EXPECT_FALSE(SaveSettings(SettingsFilePath()));
-  EXPECT_EQ(headless_.record.warnings.size(), 1u);
+  ASSERT_EQ(headless_.record.warnings.size(), 1u);
+  if (translation.language == langEnglish) {
+    EXPECT_EQ(headless_.record.warnings[0].text,
+              "Could not save the settings.\nCheck that the settings folder is writable.");
+  }
+  EXPECT_EQ(headless_.record.warnings[0].caption, "Pelmarix");
+  ResetTranslation();
   std::ifstream in(SettingsFilePath());
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[Control]\nSlider=77\n");
+}
+
+// The shipped template, as the build puts it into the game folder.
+std::string ShippedTemplate() {
+  std::ifstream in(std::string(PELMARIX_GAME_DIR) + "/data/" + kSettingsTemplateName,
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A first start takes the shipped settings: the themes' own music and wallpapers, following the
+// stage; the rest stays at the defaults of a missing file.
+TEST_F(GamePathsTest, AFirstStartTakesTheShippedSettingsAndAPlayersFileIsKept) {
+  const std::string shipped = ShippedTemplate();
+  ASSERT_FALSE(shipped.empty()) << "no template in " << PELMARIX_GAME_DIR;
+  struct Case {
+    const char* what;
+    bool installed;
+    bool replay;
+    const char* players;  // nullptr: no block.ini yet
+    bool templated;
+    std::int32_t bgm;  // BGM as read afterwards
+  };
+  const Case cases[] = {
+      {"portable first start", false, false, nullptr, true, 17},
+      {"installed first start, no settings folder yet", true, false, nullptr, true, 17},
+      {"a player's file", false, false, "[Audio]\nBGM=3\n", false, 3},
+      {"a player's empty file", true, false, "", false, 0},
+      {"a replay", false, true, nullptr, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(root_);
+    settings = Settings{};
+    if (c.installed) {
+      Install();
+    } else {
+      fs::create_directories(root_ / "game/data");
+      app.appDir = Root() + "game/";
+      gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+    }
+    Write(SettingsTemplatePath(), shipped);
+    if (c.players != nullptr) Write(SettingsFilePath(), c.players);
+    playerFiles.leaveUntouched = c.replay;
+    EXPECT_TRUE(PlaceSettingsTemplate(SettingsTemplatePath(), SettingsFilePath()));
+    playerFiles.leaveUntouched = false;
+    std::ifstream in(SettingsFilePath(), std::ios::binary);
+    const std::string now(std::istreambuf_iterator<char>(in), {});
+    if (c.templated) {
+      EXPECT_EQ(now, shipped);
+    } else {
+      EXPECT_EQ(now, c.players == nullptr ? "" : c.players);
+    }
+    ReadSettings(SettingsFilePath(), UserDataDir());
+    const Settings defaults;
+    EXPECT_EQ(settings.bgmMode, c.bgm);
+    EXPECT_EQ(settings.musicIndex, c.templated ? -1 : defaults.musicIndex);
+    EXPECT_EQ(settings.wallIndex, c.templated ? -1 : defaults.wallIndex);
+    EXPECT_EQ(settings.backWall, c.templated ? 18 : defaults.backWall);
+    EXPECT_EQ(settings.ballSpeed, defaults.ballSpeed);
+    EXPECT_EQ(settings.bgmVolume, defaults.bgmVolume);
+  }
+  // Without a template the game starts as before, with the defaults of a missing file.
+  fs::remove(SettingsTemplatePath());
+  EXPECT_TRUE(PlaceSettingsTemplate(SettingsTemplatePath(), Root() + "elsewhere/block.ini"));
+  EXPECT_FALSE(fs::exists(Root() + "elsewhere"));
 }
 
 }  // namespace

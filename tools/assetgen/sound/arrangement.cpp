@@ -45,13 +45,16 @@ struct Material {
 
 const Progression& ProgressionOf(Material& m, Dice& dice, const Piece& piece,
                                  const Section& section) {
-  const auto id = std::make_pair(section.harmony, section.bars);
+  // Openings, breaks and endings may be shorter than a phrase: they take the start of a
+  // four-bar one.
+  const std::int32_t bars = section.bars % 2 == 0 && section.bars >= 4 ? section.bars : 4;
+  const auto id = std::make_pair(section.harmony, bars);
   auto found = m.progressions.find(id);
   if (found == m.progressions.end()) {
     // The chorus harmony comes home; verses, bridges and intros stay open and lead on.
     const bool closed = section.harmony == 1;
     found = m.progressions
-                .emplace(id, ComposeProgression(dice, piece.key.mode, section.bars, closed,
+                .emplace(id, ComposeProgression(dice, piece.key.mode, bars, closed,
                                                 piece.blues && section.harmony == 0))
                 .first;
   }
@@ -292,8 +295,96 @@ void PlayCounterBar(Song& song, CounterStyle style, const Chord& chord, std::uin
   }
 }
 
+// A chord struck by the whole band at once: chords, bass root, the tune's note on top, kick and
+// cymbal; it rings for length ticks.
+void PlayHit(Song& song, const Chord& chord, std::uint32_t tick, std::uint32_t length,
+             std::int32_t velocity, KitId kit, bool cymbal) {
+  const Piece& p = song.piece;
+  for (std::int32_t n : Voicing(p.key, chord, p.key.tonic - 2))
+    song.AddNote(song.chords, tick, length, kChordChannel, n, velocity);
+  song.AddNote(song.bass, tick, length, kBassChannel, RootAtOrAbove(p.key, chord, 33),
+               velocity + 6);
+  song.AddNote(song.lead, tick, length, kLeadChannel,
+               DegreeOverChord(p.key, chord.degree + 7, chord) + p.leadShift, velocity);
+  if (p.groove == nullptr) return;
+  // The groove's own downbeat drum, so each kit strikes with its own sound.
+  for (const DrumLane& lane : p.groove->lanes) {
+    if (lane.hits[0] == 'X' || lane.hits[0] == 'x') {
+      song.drums.Note(tick, static_cast<std::int32_t>(kStepTicks), kDrumChannel, lane.note,
+                      velocity + 8);
+      break;
+    }
+  }
+  if (cymbal) {
+    song.drums.Note(tick, static_cast<std::int32_t>(length), kDrumChannel, CrashFor(kit),
+                    velocity);
+  }
+}
+
+// The arrangement's own sections: openings, breaks and endings.
+void PlaySpecialSection(Song& song, Material& material, Dice& dice, const Section& section,
+                        std::uint32_t at, KitId kit) {
+  const Piece& p = song.piece;
+  const Meter& meter = song.meter;
+  const Progression& chords = ProgressionOf(material, dice, p, section);
+  const std::uint32_t bar = BarTicks(meter);
+  const std::int32_t level = std::clamp(section.level, 0, 3);
+  const std::int32_t velocity = kLevelVelocity[static_cast<std::size_t>(level)];
+  const bool opening = section.role == srOpening;
+  const bool ending = section.role == srEnding;
+  const std::int32_t style = section.style;
+  const Chord home{0};
+  for (std::int32_t b = 0; b < section.bars; ++b) {
+    const std::uint32_t barStart = at + static_cast<std::uint32_t>(b) * bar;
+    const Chord& chord = ending ? home : chords[static_cast<std::size_t>(b % 4)];
+    const Chord& after = b + 1 < section.bars ? chords[static_cast<std::size_t>((b + 1) % 4)]
+                                              : chords[0];
+    const bool last = b == section.bars - 1;
+    auto drums = [&](std::int32_t drumLevel) {
+      if (p.groove == nullptr) return;
+      PlayDrumBar(song.drums, meter, last ? FillFor(kit, meter.id) : *p.groove, drumLevel,
+                  barStart, kDrumVelocity[static_cast<std::size_t>(drumLevel)]);
+    };
+    if ((opening && style == opDrums) || (!opening && !ending && style == brDrums)) {
+      drums(opening ? 1 : 3);
+    } else if (opening && style == opBass) {
+      PlayBassBar(song, chord, after, barStart, 1, b, velocity + 6);
+      if (b >= section.bars / 2) drums(1);
+    } else if (opening && style == opRiff) {
+      PlayCounterBar(song, ctOstinato, chord, barStart, velocity);
+      if (b >= section.bars / 2) PlayBassBar(song, chord, after, barStart, 1, b, velocity + 6);
+      if (last) drums(1);
+    } else if ((opening && style == opHits) || (!opening && !ending && style == brStop)) {
+      // Stop time: the band strikes on the one and holds its breath; the last bar leads back in
+      // with a pick-up on its last beat.
+      PlayHit(song, chord, barStart, StepTick(meter, meter.beats.size() > 1 ? meter.beats[1] : 2),
+              velocity, kit, true);
+      if (last) {
+        const std::int32_t lastBeat = meter.beats.back();
+        PlayHit(song, after, barStart + StepTick(meter, lastBeat), bar - StepTick(meter, lastBeat),
+                velocity - 10, kit, false);
+      }
+    } else if (ending && style == enHit) {
+      PlayHit(song, home, barStart, StepTick(meter, meter.beats.size() > 1 ? meter.beats[1] : 2),
+              velocity, kit, true);
+    } else if (ending && style == enHold) {
+      if (b == 0) {
+        const std::uint32_t held = bar * static_cast<std::uint32_t>(section.bars) - 40;
+        PlayHit(song, home, barStart, held, velocity - 6, kit, true);
+      }
+    }
+  }
+}
+
 void PlaySection(Song& song, Material& material, Dice& dice, const Section& section,
                  const Section* next, const Section* previous, std::uint32_t at, KitId kit) {
+  const bool quietOutro = section.role == srEnding && section.style == enFade;
+  const bool unplugged = section.role == srBreak && section.style == brUnplugged;
+  const bool padsOpening = section.role == srOpening && section.style == opPads;
+  if (section.role != srPlain && !quietOutro && !unplugged && !padsOpening) {
+    PlaySpecialSection(song, material, dice, section, at, kit);
+    return;
+  }
   const Piece& p = song.piece;
   const Meter& meter = song.meter;
   const Progression& chords = ProgressionOf(material, dice, p, section);
@@ -304,15 +395,32 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
 
   const std::vector<PhraseNote>* tune = nullptr;
   if (section.tune >= 0) tune = &TuneOf(material, dice, p, section, chords);
+  const TunePart part = tune == nullptr ? tpLead : section.tunePart;
   if (tune != nullptr) {
-    PlayTune(song, song.lead, kLeadChannel, *tune, chords, at, leadNote, velocity + 6, 0);
+    if (part == tpLead) {
+      PlayTune(song, song.lead, kLeadChannel, *tune, chords, at, leadNote, velocity + 6, 0);
+    } else if (part == tpCounter) {
+      PlayTune(song, song.counter, kCounterChannel, *tune, chords, at, leadNote, velocity + 8, 0);
+    } else if (part == tpBass) {
+      // Two octaves down, where the bass instruments sing.
+      PlayTune(song, song.bass, kBassChannel, *tune, chords, at, leadNote - 24, velocity + 10, 0);
+    } else {
+      // Call and answer: two bars each.
+      std::vector<PhraseNote> call, answer;
+      for (const PhraseNote& n : *tune) ((n.bar / 2) % 2 == 0 ? call : answer).push_back(n);
+      PlayTune(song, song.lead, kLeadChannel, call, chords, at, leadNote, velocity + 6, 0);
+      PlayTune(song, song.counter, kCounterChannel, answer, chords, at, leadNote, velocity + 8, 0);
+    }
   }
 
   const bool counterFollowsTune = p.counterStyle == ctThirds || p.counterStyle == ctEcho;
-  // The counter-line fills the quiet parts, rests in the verses and joins the choruses.
-  const bool doubled = tune != nullptr && level == 3 && !counterFollowsTune;
+  // The counter-line fills the quiet parts, rests in the verses and joins the choruses; it is
+  // silent while its instrument has the tune.
+  const bool counterFree = part == tpLead || part == tpBass;
+  const bool doubled = tune != nullptr && level == 3 && !counterFollowsTune && part == tpLead;
   const bool counterPlays =
-      !doubled && (level >= 2 || tune == nullptr || (level == 1 && p.counterStyle == ctBells));
+      counterFree && !doubled &&
+      (level >= 2 || tune == nullptr || (level == 1 && p.counterStyle == ctBells));
   // Doubling and echoing go an octave up from a low tune, down from a high one, so the counter
   // never shrills.
   const std::int32_t octave = p.key.tonic + p.leadShift <= 61 ? 12 : -12;
@@ -320,15 +428,16 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
     const std::uint32_t barStart = at + static_cast<std::uint32_t>(b) * bar;
     const Chord& chord = chords[static_cast<std::size_t>(b)];
     const Chord& after = b + 1 < section.bars ? chords[static_cast<std::size_t>(b + 1)] : chords[0];
-    PlayChordBar(song, chord, barStart, level, velocity - 6);
-    PlayBassBar(song, chord, after, barStart, level, b, velocity + 6);
+    PlayChordBar(song, chord, barStart, unplugged ? 0 : level, velocity - 6);
+    if (part != tpBass) PlayBassBar(song, chord, after, barStart, unplugged ? 0 : level, b,
+                                    velocity + 6);
     if (counterPlays && (!counterFollowsTune || tune == nullptr)) {
       // Without a tune the counter-line carries the section: a moving figure, not just bells.
       const bool carries = tune == nullptr && (counterFollowsTune || p.counterStyle == ctBells);
       PlayCounterBar(song, carries ? ctArpeggio : p.counterStyle, chord, barStart,
                      velocity - (tune == nullptr ? 2 : 10));
     }
-    if (section.drums && p.groove != nullptr) {
+    if (section.drums && !unplugged && !quietOutro && p.groove != nullptr) {
       const bool last = b == section.bars - 1;
       const bool change = next == nullptr || next->name != section.name || next->level != level;
       const bool fill = last && change && level >= 1;
@@ -342,7 +451,7 @@ void PlaySection(Song& song, Material& material, Dice& dice, const Section& sect
       }
     }
   }
-  if (tune != nullptr && counterFollowsTune && level >= 2) {
+  if (tune != nullptr && counterFollowsTune && level >= 2 && part == tpLead) {
     if (p.counterStyle == ctThirds) {
       std::vector<PhraseNote> lower = *tune;
       for (PhraseNote& n : lower) n.degree -= 2;
@@ -388,9 +497,15 @@ std::uint8_t BalancedVolume(std::uint8_t program, std::int32_t targetRms) {
   return static_cast<std::uint8_t>(std::clamp(volume + 0.5, 25.0, 127.0));
 }
 
+// Expression scales amplitude by its square, as channel volume does: 40 log10(value / 127) dB.
+std::uint8_t ExpressionFor(double levelDb) {
+  const double value = 127.0 * std::pow(10.0, std::min(levelDb, 0.0) / 40.0);
+  return static_cast<std::uint8_t>(std::clamp(value + 0.5, 1.0, 127.0));
+}
+
 void SetUpChannel(MidiTrack& track, const std::string& name, std::uint8_t channel,
-                  std::uint8_t program,
-                  std::int32_t targetRms, std::uint8_t pan, std::uint8_t reverb) {
+                  std::uint8_t program, std::int32_t targetRms, std::uint8_t pan,
+                  std::uint8_t reverb, std::uint8_t expression) {
   track.Name(name);
   if (channel != kDrumChannel) track.Program(0, channel, program);
   const std::uint8_t volume = channel == kDrumChannel ? static_cast<std::uint8_t>(targetRms)
@@ -399,6 +514,7 @@ void SetUpChannel(MidiTrack& track, const std::string& name, std::uint8_t channe
   track.Control(0, channel, 10, pan);
   track.Control(0, channel, 91, reverb);
   track.Control(0, channel, 93, 0);  // no chorus: keeps the mix clear
+  track.Control(0, channel, 11, expression);
 }
 
 double Seconds(const std::vector<Section>& sections, const Meter& meter, std::int32_t bpm) {
@@ -407,28 +523,116 @@ double Seconds(const std::vector<Section>& sections, const Meter& meter, std::in
   return bars * (BarTicks(meter) / static_cast<double>(kTicksPerQuarter)) * 60.0 / bpm;
 }
 
-// The form played as often as it takes to last between the piece's bounds: repeats start after
-// the intro, and a repeat that would run too long stops at the section that makes it fit.
-std::vector<Section> Lay(const Piece& piece) {
-  const Meter& meter = MeterOf(piece.meter);
-  std::vector<Section> out = piece.form.sections;
-  const auto from = static_cast<std::size_t>(std::clamp<std::int32_t>(
-      piece.form.bodyFrom, 0, static_cast<std::int32_t>(piece.form.sections.size()) - 1));
-  while (Seconds(out, meter, piece.quarterBpm) < piece.minSeconds) {
-    for (std::size_t i = from; i < piece.form.sections.size(); ++i) {
-      out.push_back(piece.form.sections[i]);
-      if (Seconds(out, meter, piece.quarterBpm) >= piece.minSeconds) break;
+// The form played as often as it takes to last between the bounds: repeats start after the
+// intro, and a repeat that would run too long stops at the section that makes it fit.
+std::vector<Section> Lay(const std::vector<Section>& form, std::size_t bodyFrom, const Meter& meter,
+                         std::int32_t bpm, double minSeconds, double maxSeconds) {
+  std::vector<Section> out = form;
+  const std::size_t from = std::min(bodyFrom, form.size() - 1);
+  while (Seconds(out, meter, bpm) < minSeconds) {
+    for (std::size_t i = from; i < form.size(); ++i) {
+      out.push_back(form[i]);
+      if (Seconds(out, meter, bpm) >= minSeconds) break;
     }
   }
-  while (out.size() > 1 && Seconds(out, meter, piece.quarterBpm) > piece.maxSeconds) out.pop_back();
+  while (out.size() > 1 && Seconds(out, meter, bpm) > maxSeconds) out.pop_back();
   return out;
+}
+
+// The piece's sections as played: the form with the arrangement's opening, laid out to length,
+// its tune parts handed round, a break before the last section and the ending.
+std::vector<Section> Plan(const Piece& piece) {
+  const Meter& meter = MeterOf(piece.meter);
+  const Arrangement& a = piece.arrangement;
+  std::vector<Section> form = piece.form.sections;
+  std::size_t from = static_cast<std::size_t>(std::clamp<std::int32_t>(
+      piece.form.bodyFrom, 0, static_cast<std::int32_t>(form.size()) - 1));
+  const bool hasIntro = from > 0 && form.front().tune < 0;
+  const std::int32_t firstHarmony = form[from].harmony;
+  if (a.opening == opCold) {
+    if (hasIntro && form.size() > 1) {
+      form.erase(form.begin());
+      --from;
+    }
+  } else if (a.opening == opPads) {
+    if (hasIntro) {
+      form.front().role = srOpening;
+      form.front().style = opPads;
+    } else {
+      form.insert(form.begin(), Section{"Intro", 4, -1, firstHarmony, 0, true, srOpening, opPads});
+      ++from;
+    }
+  } else {
+    const std::int32_t bars = a.opening == opBass || a.opening == opRiff ? 4 : 2;
+    const Section opening{"Opening", bars, -1, firstHarmony, 2, true, srOpening, a.opening};
+    if (hasIntro) {
+      form.front() = opening;
+    } else {
+      form.insert(form.begin(), opening);
+      ++from;
+    }
+  }
+  std::vector<Section> tail;
+  if (a.ending == enHit) tail.push_back({"End", 1, -1, 0, 3, true, srEnding, enHit});
+  if (a.ending == enHold) tail.push_back({"End", 2, -1, 0, 2, true, srEnding, enHold});
+  if (a.ending == enFade) tail.push_back({"Outro", 4, -1, firstHarmony, 0, false, srEnding, enFade});
+  const double tailSeconds = Seconds(tail, meter, piece.quarterBpm);
+  std::vector<Section> out = Lay(form, from, meter, piece.quarterBpm,
+                                 piece.minSeconds - tailSeconds, piece.maxSeconds - tailSeconds);
+  // The tune handed round: the first verse's tune marks what the verses play.
+  bool firstVerse = true;
+  const std::int32_t verseTune = out[std::min(from, out.size() - 1)].tune;
+  for (Section& section : out) {
+    if (section.tune < 0 || section.role != srPlain) continue;
+    if (a.leads == lpTrade && section.tune == verseTune) section.tunePart = tpCounter;
+    if (a.leads == lpAnswer && section.level <= 2) section.tunePart = tpAnswer;
+    if (a.leads == lpBassVerse && section.tune == verseTune && firstVerse) {
+      section.tunePart = tpBass;
+    }
+    if (section.tune == verseTune) firstVerse = false;
+  }
+  if (a.breakStyle != brNone && out.size() >= 4) {
+    if (a.breakStyle == brUnplugged) {
+      // The section before the last tune breathes without drums.
+      for (std::size_t i = out.size() - 1; i-- > 1;) {
+        if (out[i].tune >= 0 && out[i].role == srPlain) {
+          out[i].role = srBreak;
+          out[i].style = brUnplugged;
+          out[i].level = std::min(out[i].level, 1);
+          break;
+        }
+      }
+    } else {
+      out.insert(out.end() - 1, Section{a.breakStyle == brDrums ? "Break" : "Stop", 2, -1,
+                                        out.back().harmony, 2, true, srBreak, a.breakStyle});
+      if (Seconds(out, meter, piece.quarterBpm) + tailSeconds > piece.maxSeconds) {
+        out.erase(out.end() - 2);
+      }
+    }
+  }
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
+const char* TunePartName(TunePart part) {
+  switch (part) {
+    case tpCounter:
+      return "counter";
+    case tpBass:
+      return "bass";
+    case tpAnswer:
+      return "lead and counter";
+    case tpLead:
+    default:
+      return "lead";
+  }
 }
 
 }  // namespace
 
 Bytes RenderPiece(const Piece& piece) {
   const Meter& meter = MeterOf(piece.meter);
-  const std::vector<Section> sections = Lay(piece);
+  const std::vector<Section> sections = Plan(piece);
   std::int32_t bars = 0;
   for (const Section& s : sections) bars += s.bars;
   Song song{piece, meter, static_cast<std::uint32_t>(bars) * BarTicks(meter), {}, {}, {}, {}, {}};
@@ -441,19 +645,24 @@ Bytes RenderPiece(const Piece& piece) {
   conductor.TimeSignature(0, meter.numerator, meter.denominatorPower, click);
   conductor.Tempo(0, static_cast<std::uint32_t>(60000000 / piece.quarterBpm));
   // Targets: the tune on top, the bass close under it, chords and counter-line behind.
-  SetUpChannel(song.lead, "Lead", kLeadChannel, piece.voices.lead, 1150, 64, 50);
-  SetUpChannel(song.counter, "Counter", kCounterChannel, piece.voices.counter, 430, 88, 60);
-  SetUpChannel(song.chords, "Chords", kChordChannel, piece.voices.chords, 430, 40, 60);
-  SetUpChannel(song.bass, "Bass", kBassChannel, piece.voices.bass, 1010, 64, 15);
+  const std::uint8_t expression = ExpressionFor(piece.levelDb);
+  SetUpChannel(song.lead, "Lead", kLeadChannel, piece.voices.lead, 1150, 64, 50, expression);
+  SetUpChannel(song.counter, "Counter", kCounterChannel, piece.voices.counter, 430, 88, 60, expression);
+  SetUpChannel(song.chords, "Chords", kChordChannel, piece.voices.chords, 430, 40, 60, expression);
+  SetUpChannel(song.bass, "Bass", kBassChannel, piece.voices.bass, 1010, 64, 15, expression);
   // The drum track is named after its groove, the conductor carries the form's name.
   conductor.Text(0, "Form: " + piece.form.name);
   SetUpChannel(song.drums,
                std::string("Drums: ") + (piece.groove != nullptr ? piece.groove->name : "none"),
-               kDrumChannel, 0, static_cast<std::int32_t>(piece.drumVolume), 64, 30);
+               kDrumChannel, 0, static_cast<std::int32_t>(piece.drumVolume), 64, 30, expression);
 
   std::uint32_t at = 0;
   for (std::size_t i = 0; i < sections.size(); ++i) {
     conductor.Marker(at, sections[i].name);
+    // Who has the tune, for a reader of the file (and the tests).
+    if (sections[i].tune >= 0 && sections[i].role != srEnding) {
+      conductor.Text(at, std::string("Tune: ") + TunePartName(sections[i].tunePart));
+    }
     const Section* next = i + 1 < sections.size() ? &sections[i + 1] : nullptr;
     const Section* previous = i > 0 ? &sections[i - 1] : nullptr;
     PlaySection(song, material, dice, sections[i], next, previous, at, piece.kit);

@@ -42,6 +42,27 @@ enum CounterStyle : std::int32_t {
   ctEcho,      // the tune a beat later, an octave up
 };
 
+// How a piece starts: the quiet pads and bass of the form's intro, the drums alone, the bass
+// alone with the drums joining, the counter-line's figure alone, straight into the tune, or
+// two bars of hits by the whole band.
+enum Opening : std::int32_t { opPads, opDrums, opBass, opRiff, opCold, opHits };
+// Who carries the tune: the lead throughout, the counter-line's instrument in the verses, the
+// bass in the first verse, or lead and counter answering each other.
+enum LeadPlan : std::int32_t { lpLead, lpTrade, lpBassVerse, lpAnswer };
+// A break before the last section: none, the drums alone, stop-time hits, or the section before
+// the last played without drums over held chords.
+enum BreakStyle : std::int32_t { brNone, brDrums, brStop, brUnplugged };
+// How it ends before it loops: straight round, one hit on the home chord, the home chord held,
+// or a quiet outro without drums.
+enum Ending : std::int32_t { enLoop, enHit, enHold, enFade };
+
+struct Arrangement {
+  Opening opening = opPads;
+  LeadPlan leads = lpLead;
+  BreakStyle breakStyle = brNone;
+  Ending ending = enLoop;
+};
+
 struct Voices {
   std::uint8_t lead;
   std::uint8_t counter;
@@ -64,7 +85,11 @@ struct Piece {
   std::int32_t drumVolume = 92;
   TuneShape shape;
   Form form;
+  Arrangement arrangement;
   bool blues = false;
+  // The whole piece's level in decibels, set through every channel's expression so that the
+  // music a player hears one piece after another sits at one loudness (music_levels.h).
+  double levelDb = 0.0;
   std::uint32_t seed = 1;
   // Bounds of the laid-out length, a second inside what the game's players expect, so rounding
   // the tempo to whole microseconds never pushes a piece out.

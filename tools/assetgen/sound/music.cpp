@@ -7,6 +7,7 @@
 
 #include "arrangement.h"
 #include "forms.h"
+#include "music_levels.h"
 
 namespace soundgen {
 
@@ -40,6 +41,11 @@ struct Character {
   std::vector<CounterStyle> counterStyles;
   std::vector<std::int32_t> densities;
   std::int32_t drumVolume;
+  // The arrangements the pieces take in turn, each list in an order of its own.
+  std::vector<Opening> openings;
+  std::vector<LeadPlan> leadPlans;
+  std::vector<BreakStyle> breaks;
+  std::vector<Ending> endings;
 };
 
 constexpr MeterId k44 = mtFourFour, kSw = mtSwing, k24 = mtTwoFour, k68 = mtSixEight,
@@ -66,7 +72,11 @@ const std::array<Character, 3> kCharacters{{
       {k24, {bsRootFifth, bsOctaves}}},
      {ctArpeggio, ctThirds, ctBells, ctEcho, ctArpeggio},
      {1, 2, 1, 1, 2, 0},
-     92},
+     92,
+     {opDrums, opCold, opBass, opHits, opPads, opRiff},
+     {lpLead, lpTrade, lpAnswer, lpBassVerse},
+     {brDrums, brStop, brNone, brUnplugged},
+     {enHit, enLoop, enHold, enFade}},
     {"Clockwork",
      ktClockwork,
      fbClockwork,
@@ -86,7 +96,11 @@ const std::array<Character, 3> kCharacters{{
       {k78, {bsRoots, bsOstinato}}},
      {ctOstinato, ctEcho, ctArpeggio, ctBells, ctOstinato},
      {2, 1, 2, 1},
-     84},
+     84,
+     {opRiff, opHits, opPads, opDrums, opCold, opBass},
+     {lpAnswer, lpLead, lpTrade, lpBassVerse},
+     {brStop, brNone, brUnplugged, brDrums},
+     {enHold, enHit, enLoop, enFade}},
     {"Garden",
      ktGarden,
      fbGarden,
@@ -104,7 +118,11 @@ const std::array<Character, 3> kCharacters{{
      {{k34, {bsWaltz, bsRoots}}, {k128, {bsRootFifth, bsRoots}}, {k44, {bsRootFifth, bsWalking}}},
      {ctThirds, ctBells, ctArpeggio, ctEcho},
      {0, 1, 1, 0, 2},
-     76},
+     76,
+     {opPads, opRiff, opBass, opCold, opHits},
+     {lpTrade, lpLead, lpBassVerse, lpAnswer},
+     {brUnplugged, brNone, brStop, brDrums},
+     {enFade, enHold, enLoop, enHit}},
 }};
 
 // Entry index of the pool, stepping through it by a stride that shares no factor with its size,
@@ -154,7 +172,9 @@ Bytes ComposeTitleTrack() {
              {"Theme", 8, 0, 0, 3},
              {"Hook", 8, 1, 1, 3}},
             1};
+  p.arrangement = {opHits, lpLead, brStop, enLoop};
   p.seed = 7;
+  p.levelDb = MenuPieceLevelDb(mpTitle);
   p.minSeconds = 41.0;
   return RenderPiece(p);
 }
@@ -176,6 +196,7 @@ Bytes ComposeSelectTrack() {
   p.form = {
       "AABA", {{"A", 8, 0, 0, 1}, {"A", 8, 0, 0, 2}, {"B", 8, 1, 1, 1}, {"A", 8, 0, 0, 2}}, 0};
   p.seed = 21;
+  p.levelDb = MenuPieceLevelDb(mpSelect);
   p.minSeconds = 41.0;
   return RenderPiece(p);
 }
@@ -194,7 +215,9 @@ Bytes ComposeNameEntryTrack() {
   p.groove = GroovesFor(ktMenu, mtSixEight).front();
   p.shape = {2, 4, 13};
   p.form = {"jig", {{"A", 12, 0, 0, 2}, {"B", 12, 1, 1, 3}}, 0};
+  p.arrangement = {opCold, lpLead, brNone, enHit};
   p.seed = 3;
+  p.levelDb = MenuPieceLevelDb(mpNameEntry);
   p.minSeconds = 20.0;
   p.maxSeconds = 59.0;
   return RenderPiece(p);
@@ -233,7 +256,12 @@ Bytes ComposeGameTrack(std::uint32_t seed, std::int32_t number) {
   p.shape.density = Cycle(c.densities, n + round);
   const std::vector<Form>& forms = FormsOf(c.forms);
   p.form = Cycle(forms, n * 2 + n / 5 + round);
+  // Openings, tune parts, breaks and endings step at different paces, so neighbours and pieces
+  // of one form differ in how they are played.
+  p.arrangement = {Cycle(c.openings, n + round), Cycle(c.leadPlans, n / 2 + round),
+                   Cycle(c.breaks, n + n / 4 + round), Cycle(c.endings, n + n / 3 + 1 + round)};
   p.seed = dice.Next();
+  p.levelDb = GamePieceLevelDb(seed, n + 1);
   return RenderPiece(p);
 }
 
