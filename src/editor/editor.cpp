@@ -53,7 +53,7 @@ constexpr std::array<std::int32_t, kTextFieldCount> kFieldRows = {6, 8, 13, 15, 
 // The text panel: labels from column 1, values one cell after the longest label ("Author").
 constexpr std::int32_t kFieldLabelColumn = 1;
 constexpr std::int32_t kFieldValueX = 64;
-constexpr std::int32_t kChooserRows = 18;  // themes shown at once in the chooser
+constexpr std::int32_t kChooserRows = 11;  // themes shown at once in the chooser, every other row
 
 // What a block is and does, for its balloon on the palette and the field. The steel blocks take
 // variant - 4 hits.
@@ -387,6 +387,12 @@ void DrawShippedDialog() {
   DrawText("}Cancel", 24, 15);
 }
 
+// The chooser's first row stays inside the list, the "New theme" row on the last page.
+void ClampChooser() {
+  editor.chooserFirst =
+      std::clamp(editor.chooserFirst, 0, std::max(0, ThemeCount() - kChooserRows));
+}
+
 void DrawChooser() {
   FillRectWrapper(frameSurface, Rect{2, 10, 318, 230}, frameColours.blackPixel);
   DrawFramedPanel(0, 1, 40, 29);
@@ -395,7 +401,7 @@ void DrawChooser() {
   const std::int32_t first = editor.chooserFirst;
   for (std::int32_t k = 0; k <= kChooserRows && first + k <= count; ++k) {
     const std::int32_t i = first + k;
-    const std::int32_t row = 4 + k;
+    const std::int32_t row = 4 + 2 * k;
     if (i == count) {
       DrawText("}New theme", 2, row);
       continue;
@@ -565,10 +571,10 @@ void HandleChooser() {
   const std::int32_t count = ThemeCount();
   const std::int32_t z = ReadAxes()[2];
   if (z != 0) editor.chooserFirst += z > 0 ? -1 : 1;
-  editor.chooserFirst = std::clamp(editor.chooserFirst, 0, std::max(0, count - kChooserRows));
+  ClampChooser();
   for (std::int32_t k = 0; k <= kChooserRows && editor.chooserFirst + k <= count; ++k) {
     const std::int32_t i = editor.chooserFirst + k;
-    if (!MenuItem(8, 8 * (4 + k), 304, std::string_view{}) || !ConfirmRepeat()) continue;
+    if (!MenuItem(8, 8 * (4 + 2 * k), 304, std::string_view{}) || !ConfirmRepeat()) continue;
     ResetSceneInput();
     const std::string name =
         i == count ? FreeThemeName()
@@ -632,6 +638,7 @@ void OpenEditorChooser() {
 bool OpenEditor(const std::string& name, std::string& error) {
   if (!CheckEditorThemeName(name, error)) return false;
   const std::string base = BaseName(name);
+  const bool fromChooser = editor.open && editor.dialog == dialogChoose;  // which named them
   editor = EditorState{};
   // Saved into the player's own stage folder; a shipped theme of the same name is read first
   // and the player's copy then stands in its place.
@@ -668,7 +675,7 @@ bool OpenEditor(const std::string& name, std::string& error) {
   sceneKeyHandler = EditorKeyDown;
   sceneTextHandler = EditorText;
   ResetSceneInput();
-  if (!themes.leftOut.empty()) {
+  if (!themes.leftOut.empty() && !fromChooser) {
     Say("Left out of the theme list (damaged): " + themes.leftOut.front() +
         (themes.leftOut.size() > 1 ? " and " + std::to_string(themes.leftOut.size() - 1) + " more"
                                    : ""));
@@ -758,6 +765,16 @@ void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
       default:
         break;
     }
+    return;
+  }
+  if (editor.dialog == dialogChoose) {
+    // The chooser scrolls, inside the list.
+    if (key == Key::up || key == Key::pageUp)
+      editor.chooserFirst -= key == Key::up ? 1 : kChooserRows;
+    if (key == Key::down || key == Key::pageDown) {
+      editor.chooserFirst += key == Key::down ? 1 : kChooserRows;
+    }
+    ClampChooser();
     return;
   }
   if (editor.dialog != dialogNone) return;

@@ -99,9 +99,15 @@ rm "$game/stage/broken.bt2"
 # --edit alone: the chooser; its last item makes a new theme of a free name.
 "$game/pelmarix" --headless --frames 3 --edit --dump-state "$WORK/state.txt"
 [ "$(state editorDialog)" = 4 ] || fail "--edit alone opened no chooser"
-# One row per listed theme from text row 4, then "New theme": the pointer goes to its middle.
-row=$((4 + $(state themeCount)))
+# Every other text row from row 4 one listed theme, then "New theme": the pointer to its middle.
+row=$((4 + 2 * $(state themeCount)))
 { echo "2 move -120 $((8 * row + 4 - 120))"; block 4; } >"$WORK/choose.txt"
 "$game/pelmarix" --headless --frames 10 --input "$WORK/choose.txt" --dump-state "$WORK/state.txt" --edit
 [ "$(state editorDialog)" = 0 ] && [ "$(state editorFile)" = theme1.bt2 ] || fail "no new theme"
+# A list longer than the page scrolls (Page Down: "New theme" on the last row, text row 26).
+for n in $(seq 10 24); do cp "$game/stage/garden.bt2" "$game/stage/copy$n.bt2"; done
+{ key 2 PageDown; key 4 PageDown; key 6 Up; key 8 PageDown; echo "10 move -120 $((8 * 26 + 4 - 120))"; block 12; } \
+  >"$WORK/scroll.txt"
+"$game/pelmarix" --headless --frames 16 --input "$WORK/scroll.txt" --dump-state "$WORK/state.txt" --edit
+[ "$(state editorFile)" = theme1.bt2 ] || fail "the chooser did not scroll to its end"
 echo ok
