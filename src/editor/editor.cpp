@@ -325,8 +325,9 @@ void DrawInfo() {
   const bool longMessage = editor.messageTimer > 0 && message.size() > 40;
   // A long message breaks at its last space that fits, not inside a word.
   std::size_t split = message.size() > 40 ? message.rfind(' ', 40) : message.size();
-  if (split == std::string_view::npos || split < 20)
+  if (split == std::string_view::npos || split < 20) {
     split = std::min<std::size_t>(40, message.size());
+  }
   if (editor.messageTimer > 0) DrawText(message.substr(0, split), 0, 26);
   if (longMessage) {
     const std::size_t rest = message[split] == ' ' ? split + 1 : split;
@@ -410,10 +411,11 @@ void DrawChooser() {
     DrawText("}" + ThemeName(entry.fileName).substr(0, 16), 2, row);
     DrawJapaneseText(ShiftJisToUtf8(entry.title), 8 * 20, 8 * row - 2);
   }
-  if (editor.messageTimer > 0)
+  if (editor.messageTimer > 0) {
     DrawText(std::string_view(editor.message).substr(0, 38), 1, 27);
-  else if (count > kChooserRows)
+  } else if (count > kChooserRows) {
     DrawText("Wheel, Up/Down: more", 2, 27);
+  }
 }
 
 void DropLastCharacter(std::string& text) {
@@ -769,8 +771,9 @@ void EditorKeyDown(platform::Key key, std::uint8_t modifiers) {
   }
   if (editor.dialog == dialogChoose) {
     // The chooser scrolls, inside the list.
-    if (key == Key::up || key == Key::pageUp)
+    if (key == Key::up || key == Key::pageUp) {
       editor.chooserFirst -= key == Key::up ? 1 : kChooserRows;
+    }
     if (key == Key::down || key == Key::pageDown) {
       editor.chooserFirst += key == Key::down ? 1 : kChooserRows;
     }
@@ -1026,13 +1029,15 @@ bool EditorSave() {
     std::error_code ec;
     const std::string archivePath = editor.folder + editor.fileName;
     if (std::filesystem::exists(archivePath + ".orig", ec)) return true;
+    // The archive last: its .orig is what says the shipped files are kept.
     for (const std::string& path : {stem + ".exp", stem + ".en.exp", archivePath}) {
+      std::string bytes;
       if (!std::filesystem::exists(path, ec)) continue;
-      std::filesystem::copy_file(path, path + ".orig", ec);
-      if (ec) {
-        error = path + ".orig: cannot make the copy of the shipped file: " + ec.message();
+      if (!ReadWholeFile(path, bytes)) {
+        error = path + ": cannot read the shipped file to keep it";
         return false;
       }
+      if (!WriteFileSafely(path + ".orig", bytes, error)) return false;
     }
     return true;
   };
