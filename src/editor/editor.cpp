@@ -53,6 +53,7 @@ constexpr std::array<std::int32_t, kTextFieldCount> kFieldRows = {6, 8, 13, 15, 
 // The text panel: labels from column 1, values one cell after the longest label ("Author").
 constexpr std::int32_t kFieldLabelColumn = 1;
 constexpr std::int32_t kFieldValueX = 64;
+constexpr std::int32_t kRestFrames = 40;   // about two thirds of a second
 constexpr std::int32_t kChooserRows = 11;  // themes shown at once in the chooser, every other row
 
 // What a block is and does, for its balloon on the palette and the field. The steel blocks take
@@ -286,7 +287,10 @@ void DrawPalette() {
 
 // The balloon naming what is under the pointer: a palette entry, a shape, a block of the field.
 void DrawHoverHelp() {
-  if (editor.dragButton != 0) return;
+  if (editor.dragButton != 0) {
+    editor.restFrames = 0;
+    return;
+  }
   std::int32_t entry = 0;
   std::int32_t shape = 0;
   if (PointerOnPaletteEntry(entry)) {
@@ -302,6 +306,12 @@ void DrawHoverHelp() {
         row >= kStageSide) {
       return;
     }
+    if (column != editor.restColumn || row != editor.restRow) {
+      editor.restColumn = column;
+      editor.restRow = row;
+      editor.restFrames = 0;
+    }
+    if (++editor.restFrames < kRestFrames) return;
     const StageImage& image = editor.theme.image;
     const std::int8_t type = StageCell(image, stageLayerType, editor.stage, column, row);
     if (type == kCellEmpty) return;

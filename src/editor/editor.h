@@ -56,6 +56,11 @@ struct EditorState {
   std::int32_t markColumn = -1;  // a cell the message names, blinking
   std::int32_t markRow = -1;
   std::int32_t chooserFirst = 0;  // the first theme the chooser shows
+  // Frames the pointer has rested on the same field cell: a block of the field is named only
+  // then, so the balloon does not cover the field while painting.
+  std::int32_t restFrames = 0;
+  std::int32_t restColumn = -1;
+  std::int32_t restRow = -1;
 };
 
 extern EditorState editor;

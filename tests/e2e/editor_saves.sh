@@ -46,6 +46,15 @@ cmp -s "$game/stage/garden.bt2.orig" "$WORK/garden.bt2" || fail "the shipped gar
 edit garden "$WORK/ask.txt" 12
 [ "$(state editorDialog)" = 0 ] && [ "$(state editorDirty)" = 0 ] || fail "the second save asked again"
 
+# Esc, "Save and leave" (at 80..120, 112), then Save in the question: saved, kept, and ended.
+cp "$game/stage/2424v06.bt2" "$WORK/2424v06.bt2"
+{ block 2; key 6 Escape; echo "8 move -70 -4"; block 10; echo "14 move -10 8"; block 16; } \
+  >"$WORK/leave.txt"
+edit 2424v06 "$WORK/leave.txt" 400
+cmp -s "$game/stage/2424v06.bt2.orig" "$WORK/2424v06.bt2" && ! cmp -s "$game/stage/2424v06.bt2" \
+  "$WORK/2424v06.bt2" || fail "Save and leave did not save over the shipped theme"
+[ "$(state frame)" -lt 300 ] || fail "the editor did not end"
+
 # A save that cannot be written says why in the window (a folder where the file must go).
 mkdir "$game/stage/blocked.bt2.tmp"
 { block 2; key 6 S ctrl; } >"$WORK/save.txt"
