@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Texts typed in a real window reach the stage editor: a title and two comment lines, one ASCII,
-# one Japanese (xdotool types it through a keysym of its own, which arrives as committed text
-# just as an input method's does), are found in the saved files.
+# one Japanese (keys that carry the kana's keysyms: the window gets each as committed text, just
+# as an input method's), are found in the saved files.
 . "$(dirname "$0")/common.sh"
 make_game_copy
 game="$WORK/game"
@@ -25,7 +25,15 @@ xdotool type --delay 60 --window "$id" "Hello"
 xdotool key --window "$id" Down Down     # past the author to the first comment line
 xdotool type --delay 60 --window "$id" "Line one"
 xdotool key --window "$id" Down
-xdotool type --delay 150 --window "$id" "こんにちは"
+# The Japanese characters get keycodes of their own first: xdotool type maps one for a moment
+# only, and a busy game reading the key after that would find no character on it.
+kana=(U3053 U3093 U306B U3061 U306F)  # こんにちは
+read -r -a spare <<<"$(xmodmap -pke | awk 'NF == 3 && $2 > 8 {print $2}' | head -n 5 | tr '\n' ' ')"
+[ "${#spare[@]}" -eq 5 ] || { echo "no five free keycodes" >&2; exit 1; }
+for k in 0 1 2 3 4; do xmodmap -e "keycode ${spare[$k]} = ${kana[$k]}"; done
+sleep 0.5
+for k in 0 1 2 3 4 2; do xdotool key --window "$id" "${kana[$k]}"; sleep 0.1; done
+xdotool key --window "$id" BackSpace  # the second に goes again
 sleep 0.3
 xdotool key --window "$id" Return
 sleep 0.3
