@@ -8,6 +8,6 @@
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  xvfb xauth xdotool x11-utils python3 \
+  xvfb xauth xdotool x11-utils x11-xserver-utils python3 \
   fluidsynth sox \
   desktop-file-utils appstream groff-base

@@ -48,6 +48,11 @@ int main(int argc, char** argv) {
     std::puts("pelmarix " PELMARIX_VERSION);
     return 0;
   }
+  // A name the editor cannot take is refused before any window opens.
+  if (cl.edit && !cl.editChooser && !CheckEditorThemeName(cl.editTheme, error)) {
+    std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
+    return 2;
+  }
 
   if (cl.listReplays) {
     // Needs no display: only the layout decides where the folder is.
@@ -79,7 +84,7 @@ int main(int argc, char** argv) {
     playerFiles.replayedRecordFile = ReplayedRecordFile;
     // And block.ini as the recorded game read it.
     playerFiles.replayedSettingsFile = ReplayedSettingsFile;
-  } else if (cl.editTheme.empty()) {
+  } else if (!cl.edit) {
     // A run that records notes block.ini from start-up on.
     playerFiles.noteSettingsFile = RecordSettingsFile;
   }
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
   if (!app.startupFailed) {
     // Every run but a replay (and the editor) records its games and keeps them; --record also
     // writes the whole session.
-    if (cl.replayPath.empty() && cl.editTheme.empty()) {
+    if (cl.replayPath.empty() && !cl.edit) {
       const ReplayHeader rec = MakeReplayHeader(startup.seed, cl);
       StartSessionRecording(rec);
       playerFiles.noteRecordFile = RecordRecordFile;
@@ -166,7 +171,9 @@ int main(int argc, char** argv) {
       exitCode = 2;
       RequestTermination();
     }
-    if (!cl.editTheme.empty() && !OpenEditor(cl.editTheme, error)) {
+    if (cl.editChooser) {
+      OpenEditorChooser();
+    } else if (cl.edit && !OpenEditor(cl.editTheme, error)) {
       std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
       exitCode = 2;
       RequestTermination();

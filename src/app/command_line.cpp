@@ -29,7 +29,7 @@ const char* CommandLineHelp() {
          "  --list-replays        list the kept recordings of the replay folder\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
          "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
-         "                        name starts a new theme)\n"
+         "                        name starts a new theme); --edit alone lets you choose one\n"
          "  --autoplay            the computer plays (for recording test games)\n"
          "  --autoplay=human      the computer plays like a person (for measuring stages)\n"
          "  --version             print the version and exit\n"
@@ -94,15 +94,21 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     } else if (a == "--input") {
       if (!value(out.inputScriptPath)) return false;
     } else if (a == "--edit") {
-      if (!value(out.editTheme)) return false;
+      // Alone (last, or before another option) it opens the theme chooser: what a menu entry
+      // or a shortcut runs.
+      out.edit = true;
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        out.editChooser = true;
+      } else {
+        out.editTheme = args[++i];
+      }
     } else if (a == "--play") {
       if (!value(v)) return false;
       const auto colon = v.find(':');
       out.playTheme = v.substr(0, colon);
       out.playStage = 0;
-      if (colon != std::string::npos &&
-          (!ParseNumber(v.substr(colon + 1), out.playStage) || out.playStage < 1 ||
-           out.playStage > 16)) {
+      if (colon != std::string::npos && (!ParseNumber(v.substr(colon + 1), out.playStage) ||
+                                         out.playStage < 1 || out.playStage > 16)) {
         error = "--play THEME:STAGE needs a stage from 1 to 16";
         return false;
       }
@@ -119,8 +125,8 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     error = "--autoplay and --replay cannot be used together";
     return false;
   }
-  if (!out.editTheme.empty() && (!out.playTheme.empty() || !out.replayPath.empty() ||
-                                 !out.recordPath.empty() || out.autoplay)) {
+  if (out.edit && (!out.playTheme.empty() || !out.replayPath.empty() || !out.recordPath.empty() ||
+                   out.autoplay)) {
     error = "--edit cannot be used with --play, --record, --replay or --autoplay";
     return false;
   }

@@ -22,8 +22,10 @@ struct CommandLine {
   std::string recordPath;
   std::string replayPath;
   std::string inputScriptPath;
-  std::string playTheme;      // --play THEME[:STAGE]
+  std::string playTheme;       // --play THEME[:STAGE]
   std::int32_t playStage = 0;  // 0: normal game of the theme
+  bool edit = false;           // --edit, with a theme name or alone
+  bool editChooser = false;    // --edit alone: the editor opens with its theme chooser
   std::string editTheme;       // --edit THEME
 };
 

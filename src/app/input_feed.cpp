@@ -13,6 +13,7 @@
 #include "app/replay_watch.h"
 #include "base/safe_file.h"
 #include "data/records.h"
+#include "input/forwarding_sink.h"
 #include "input/pad.h"
 #include "input/taps.h"
 #include "settings/ini_file.h"
@@ -155,9 +156,9 @@ void RecordEvent(char phase, const InputEvent& e) {
 }
 
 // Forwards events to the game and writes them into the recording.
-class RecordingSink final : public platform::EventSink {
+class RecordingSink final : public ForwardingSink {
  public:
-  RecordingSink(platform::EventSink& target, char phase) : target_(target), phase_(phase) {}
+  RecordingSink(platform::EventSink& target, char phase) : ForwardingSink(target), phase_(phase) {}
   void OnKeyDown(Key key, std::uint8_t modifiers) override {
     Pass({InputEvent::keyDown, key, modifiers, platform::MouseButton::left});
   }
@@ -171,15 +172,13 @@ class RecordingSink final : public platform::EventSink {
   void OnActivate() override { Pass({InputEvent::activate}); }
   void OnDeactivate() override { Pass({InputEvent::deactivate}); }
   void OnQuit() override { Pass({InputEvent::quit}); }
-  // Typed text reaches only the editor, which is never recorded.
-  void OnText(std::string_view utf8) override { target_.OnText(utf8); }
+  // Typed text reaches only the editor, which is never recorded: it goes on unrecorded.
 
  private:
   void Pass(const InputEvent& e) {
     RecordEvent(phase_, e);
     Deliver(e, target_);
   }
-  platform::EventSink& target_;
   char phase_;
 };
 
@@ -706,6 +705,9 @@ void ProcessWindowMessages(platform::EventSink& sink) {
       void OnActivate() override {}
       void OnDeactivate() override {}
       void OnQuit() override { target_.OnQuit(); }
+      void OnPadDown(platform::PadButton) override {}
+      void OnPadUp(platform::PadButton) override {}
+      void OnText(std::string_view) override {}
 
      private:
       platform::EventSink& target_;

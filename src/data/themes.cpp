@@ -157,6 +157,7 @@ void ScanThemes() {
   for (TImportFile& entry : themes.themeList) entry = TImportFile{};
   themes.themeLast = -1;
   themes.themeIndex = -1;
+  themes.leftOut.clear();
 
   // Names are taken in byte order so that every machine lists the same themes the same way.
   // A name in the player's folder and among the shipped themes is listed once: the first folder's
@@ -180,7 +181,17 @@ void ScanThemes() {
   const std::string userDir = UserDataDir();
   for (const std::string& name : names) {
     if (themes.themeLast >= kMaxThemes - 1) break;
-    if (!LoadTheme(name)) continue;
+    if (!LoadTheme(name)) {
+      // Not a silent gap in the list: the player who made or copied the file learns why.
+      themes.leftOut.push_back(name);
+      auto& named = themes.leftOutNamed;
+      if (std::find(named.begin(), named.end(), name) == named.end()) {
+        named.push_back(name);
+        std::fprintf(stderr, "pelmarix: %s is damaged or cut; it is left out of the theme list\n",
+                     ThemeFilePath(name).c_str());
+      }
+      continue;
+    }
     const StageHeaderFields header = DecodeStageHeader(themes.stageData.data());
     TImportFile& entry = themes.themeList[static_cast<std::size_t>(++themes.themeLast)];
     entry.fileName = name;

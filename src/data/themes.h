@@ -26,6 +26,10 @@ struct ThemeState {
   std::int32_t themeLast = -1;   // last used entry, -1 for none
   std::int32_t themeIndex = -1;  // the chosen theme
   StageImage stageData{};        // the whole stage member of the theme loaded last
+  // Theme files the last scan left out (damaged or cut), and those already named on standard
+  // error, so a scan names each one once.
+  std::vector<std::string> leftOut;
+  std::vector<std::string> leftOutNamed;
 };
 
 extern ThemeState themes;
@@ -65,7 +69,8 @@ void ReadStageMember(std::span<const std::uint8_t> member, StageImage& image);
 // The first 60 bytes of a stage file; false when it is shorter or cannot be opened.
 bool ReadStageHeader(const std::string& path, StageHeader& header);
 
-// Builds the theme list from the theme folders (each file name once), sorted by title; creates
+// Builds the theme list from the theme folders (each file name once), sorted by title; a file
+// that cannot be read is left out, named once on standard error and kept in themes.leftOut; creates
 // the player's music/NAME and wall/NAME folders for every listed theme and re-links the Music
 // and Wall settings to the sorted indices. The chosen theme becomes 0.
 void ScanThemes();

@@ -10,7 +10,13 @@
 #include "editor/stage_edit.h"
 #include "platform/platform.h"
 
-enum EditorDialog : std::int32_t { dialogNone = 0, dialogLeave = 1, dialogText = 2 };
+enum EditorDialog : std::int32_t {
+  dialogNone = 0,
+  dialogLeave = 1,
+  dialogText = 2,
+  dialogShipped = 3,  // the first save over a theme that came with the game asks first
+  dialogChoose = 4,   // --edit without a name: a theme to open, or a new one
+};
 
 // The texts the text panel edits: the theme's title and author, the stage's comment lines.
 enum TextField : std::int32_t { fieldTitle = 0, fieldAuthor = 1, fieldComment1 = 2 };
@@ -26,6 +32,11 @@ struct EditorState {
   PlacedShape shape = placeSingle;
   EditHistory history;
   bool dirty = false;
+  bool onDisk = false;       // the theme file exists (a new theme is not written until saved)
+  bool shippedFile = false;  // the file on disk is the one the game shipped, in its own folder
+  bool shipped = false;      // ... and its .orig copy is not made yet: a save asks first
+  bool leaveAfterSave =
+      false;              // the save that waits for the shipped-theme question ends the editor
   bool gridStale = true;  // the play grid must be filled again from the edited stage
   bool testPlaying = false;
   // A drag paints (or erases) every cell the pointer passes; the whole drag is one undo step.
@@ -33,6 +44,7 @@ struct EditorState {
   std::int32_t lastColumn = -1;
   std::int32_t lastRow = -1;
   StageCells dragBefore{};
+  DragCells dragTaken{};
   bool confirmWasHeld = false;
   StageCells clipboard{};
   bool hasClipboard = false;
@@ -43,16 +55,29 @@ struct EditorState {
   std::int32_t messageTimer = 0;
   std::int32_t markColumn = -1;  // a cell the message names, blinking
   std::int32_t markRow = -1;
+  std::int32_t chooserFirst = 0;  // the first theme the chooser shows
+  // Frames the pointer has rested on the same field cell: a block of the field is named only
+  // then, so the balloon does not cover the field while painting.
+  std::int32_t restFrames = 0;
+  std::int32_t restColumn = -1;
+  std::int32_t restRow = -1;
 };
 
 extern EditorState editor;
 
 void ResetEditor();
 
+// A theme name --edit accepts: NAME or NAME.bt2, NAME of at most 32 letters, digits, '-' and
+// '_'. False with the reason.
+bool CheckEditorThemeName(const std::string& name, std::string& error);
 // Opens NAME (or NAME.bt2) of the stage folder, or starts a new theme of that name; the scene
-// becomes the editor. False with a message for a name that is not a plain file name or a file
+// becomes the editor. False with a message for a name CheckEditorThemeName refuses or a file
 // that cannot be read.
 bool OpenEditor(const std::string& name, std::string& error);
+// The editor with its theme chooser: every listed theme of the stage folders, and a new one.
+void OpenEditorChooser();
+// The themes that came with the game (their names), which a save keeps as NAME.bt2.orig.
+bool IsShippedThemeName(const std::string& name);
 // The scene handler of scEditor.
 void SceneEditor();
 // Keys of the editor scene (set as the scene key handler while the editor is open).
@@ -69,7 +94,8 @@ void EditorCloseTextPanel();
 // After each scene of a test play: back to the editor when the play ends or pauses.
 void WatchEditorTestPlay();
 
-// "editorStage=N", "editorDirty=0|1", "editorMessage=..." lines while the editor is open.
+// "editorFile=NAME.bt2", "editorDialog=N", "editorStage=N", "editorDirty=0|1", "editorMessage=..."
+// lines while the editor is open.
 std::string EditorStateText();
 
 // The editor's commands, also used by the tests.
@@ -80,6 +106,7 @@ void EditorMirror();
 void EditorClear();
 void EditorCopy();
 void EditorPaste();
-// Checks every stage and writes the archive and its comment file; false with the message set.
+// Checks every stage and writes the archive and its comment files; false with the message set
+// (and for a theme that came with the game, first the question whether to save over it).
 bool EditorSave();
 void EditorTestPlay();

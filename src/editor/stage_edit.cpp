@@ -74,6 +74,24 @@ bool PlaceBlock(StageImage& image, std::int32_t stage, std::int32_t column, std:
   return true;
 }
 
+void PaintAlong(StageImage& image, std::int32_t stage,
+                const std::vector<std::array<std::int32_t, 2>>& cells, const BlockChoice& choice,
+                DragCells& taken) {
+  const auto index = [](std::int32_t c, std::int32_t r) {
+    return static_cast<std::size_t>(r) * kSide + static_cast<std::size_t>(c);
+  };
+  for (const auto& [c, r] : cells) {
+    if (!InField(c, r) || taken[index(c, r)]) continue;
+    const std::int32_t c2 = choice.shape == placeWide ? c + 1 : c;
+    const std::int32_t r2 = choice.shape == placeTall ? r + 1 : r;
+    // The second cell already holds a block of this drag: laying here would cut it in half.
+    if (!InField(c2, r2) || taken[index(c2, r2)]) continue;
+    PlaceBlock(image, stage, c, r, choice);
+    taken[index(c, r)] = true;
+    taken[index(c2, r2)] = true;
+  }
+}
+
 bool EraseBlock(StageImage& image, std::int32_t stage, std::int32_t column, std::int32_t row) {
   if (!InField(column, row) || Type(image, stage, column, row) == kCellEmpty) return false;
   std::int32_t pc = 0;

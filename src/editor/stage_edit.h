@@ -44,6 +44,14 @@ void PutStageCells(StageImage& image, std::int32_t stage, const StageCells& cell
 std::vector<std::array<std::int32_t, 2>> CellsOnLine(std::int32_t c0, std::int32_t r0,
                                                      std::int32_t c1, std::int32_t r1);
 
+// The cells the blocks of one drag took.
+using DragCells = std::array<bool, kStageCells>;
+// Lays the chosen block at each cell of a drag's line that no block of the same drag took yet,
+// so a two-cell brush lays whole blocks side by side instead of each one replacing the last.
+void PaintAlong(StageImage& image, std::int32_t stage,
+                const std::vector<std::array<std::int32_t, 2>>& cells, const BlockChoice& choice,
+                DragCells& taken);
+
 // One step of the undo history: which stage, and its cells before and after the edit.
 struct EditStep {
   std::int32_t stage = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "input/forwarding_sink.h"
 #include "platform/platform.h"
 
 struct PadFeedState {
@@ -17,23 +18,11 @@ void ResetPadFeed();
 
 // Sits in front of the rest of the window-event path, so pad presses are kept, recorded and
 // replayed exactly as the mouse and keys they turn into.
-class PadEvents final : public platform::EventSink {
+class PadEvents final : public ForwardingSink {
  public:
-  explicit PadEvents(platform::EventSink& target) : target_(target) {}
+  using ForwardingSink::ForwardingSink;
   void OnPadDown(platform::PadButton button) override;
   void OnPadUp(platform::PadButton button) override;
-  void OnKeyDown(platform::Key key, std::uint8_t modifiers) override {
-    target_.OnKeyDown(key, modifiers);
-  }
-  void OnKeyUp(platform::Key key) override { target_.OnKeyUp(key); }
-  void OnMouseDown(platform::MouseButton b) override { target_.OnMouseDown(b); }
-  void OnMouseUp(platform::MouseButton b) override { target_.OnMouseUp(b); }
-  void OnActivate() override { target_.OnActivate(); }
-  void OnDeactivate() override { target_.OnDeactivate(); }
-  void OnQuit() override { target_.OnQuit(); }
-
- private:
-  platform::EventSink& target_;
 };
 
 // Stick values inside this distance of the centre count as centred; beyond it the rest of the

@@ -6,13 +6,14 @@
 #include <array>
 #include <cstdint>
 
+#include "input/forwarding_sink.h"
 #include "platform/platform.h"
 
 struct TapState {
   std::array<bool, 4> buttonUnseen{};  // pressed since the last poll
   std::array<bool, 4> buttonHeldBack{};
   std::array<bool, 4> buttonDue{};  // held back and seen: released in this frame's wait
-  platform::KeyState keyDown{};  // between a press and its release: a repeat is no new press
+  platform::KeyState keyDown{};     // between a press and its release: a repeat is no new press
   platform::KeyState keyUnseen{};
   platform::KeyState keyHeldBack{};
   platform::KeyState keyDue{};
@@ -23,19 +24,13 @@ extern TapState taps;
 void ResetTaps();
 
 // Sits between the window's events and the game (and its recorder).
-class TapKeeper final : public platform::EventSink {
+class TapKeeper final : public ForwardingSink {
  public:
-  explicit TapKeeper(platform::EventSink& target) : target_(target) {}
+  using ForwardingSink::ForwardingSink;
   void OnKeyDown(platform::Key key, std::uint8_t modifiers) override;
   void OnKeyUp(platform::Key key) override;
   void OnMouseDown(platform::MouseButton button) override;
   void OnMouseUp(platform::MouseButton button) override;
-  void OnActivate() override { target_.OnActivate(); }
-  void OnDeactivate() override { target_.OnDeactivate(); }
-  void OnQuit() override { target_.OnQuit(); }
-
- private:
-  platform::EventSink& target_;
 };
 
 // The poll has seen every press so far. Tapped buttons and keys read as held in this poll.

@@ -52,7 +52,8 @@ TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
 
   std::string error;
   ASSERT_TRUE(OpenEditor("golden", error)) << error;
-  // One of each shape and a few kinds: soft, multi-hit (with its count), hard, steel, a bomb.
+  // One of each shape and a few kinds: soft, multi-hit (with its count), hard, steel, a bomb; the
+  // chosen palette entry framed, the cursor as wide as the 2x1 brush.
   StageImage& image = editor.theme.image;
   for (std::int32_t c = 2; c < 22; ++c)
     PlaceBlock(image, 0, c, 3, {0, static_cast<std::int8_t>(c % 10), placeSingle});
@@ -61,6 +62,8 @@ TEST_F(EditorGoldenTest, FrameMatchesTheFixture) {
   PlaceBlock(image, 0, 12, 6, {9, 0, placeSingle});
   PlaceBlock(image, 0, 14, 6, {9, 7, placeSingle});
   PlaceBlock(image, 0, 16, 6, {7, 0, placeSingle});
+  // A row of hard blocks: their counts on every other cell, not one run of digits.
+  for (std::int32_t c = 2; c < 7; ++c) PlaceBlock(image, 0, c, 9, {9, 1, placeSingle});
   editor.gridStale = true;
   editor.palette = 35;
   editor.shape = placeWide;

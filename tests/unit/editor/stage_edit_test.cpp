@@ -106,6 +106,47 @@ TEST(StageEdit, LinesCoverEveryCellBetweenTheEnds) {
   }
 }
 
+// A drag over ten cells, fed frame by frame as the pointer moves (each piece starts where the
+// last ended), lays whole blocks along the line whatever the brush.
+TEST(StageEdit, DragsLayWholeBlocksAlongTheLine) {
+  struct Case {
+    PlacedShape shape;
+    bool down;  // the drag runs down a column, not along a row
+    std::int32_t blocks;
+  };
+  const Case cases[] = {{placeSingle, false, 10},
+                        {placeWide, false, 5},
+                        {placeTall, true, 5},
+                        {placeTall, false, 10},
+                        {placeWide, true, 10}};
+  for (const Case& k : cases) {
+    StageImage image = NewStageImage("t");
+    DragCells taken{};
+    const BlockChoice choice{2, 1, k.shape};
+    const auto at = [&](std::int32_t i) {
+      return std::array<std::int32_t, 2>{k.down ? 5 : 5 + i, k.down ? 5 + i : 5};
+    };
+    std::array<std::int32_t, 2> last = at(0);
+    for (const std::int32_t end : {0, 0, 1, 4, 4, 9}) {
+      PaintAlong(image, 0, CellsOnLine(last[0], last[1], at(end)[0], at(end)[1]), choice, taken);
+      last = at(end);
+    }
+    std::int32_t blocks = 0;
+    std::int32_t cells = 0;
+    for (std::int32_t c = 0; c < kStageSide; ++c) {
+      for (std::int32_t r = 0; r < kStageSide; ++r) {
+        const CellValue v = At(image, c, r);
+        if (v.type != 2) continue;
+        ++cells;
+        if (v.link != linkLower && v.link != linkRight) ++blocks;
+      }
+    }
+    EXPECT_EQ(blocks, k.blocks) << "shape " << k.shape << (k.down ? " down" : " across");
+    // Every block whole: no half left without its partner.
+    EXPECT_EQ(cells, k.shape == placeSingle ? blocks : 2 * blocks);
+  }
+}
+
 // Stages drawn as text, row 0 first: '#' hard block, 'o' soft block, 'T' the upper half of a
 // tall soft block (its lower half below it), '.' empty.
 StageImage Draw(const std::vector<std::string>& rows) {

@@ -1,8 +1,9 @@
+#include "input/input.h"
+
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
 #include "app/input_feed.h"
-#include "input/input.h"
 
 namespace {
 
@@ -98,11 +99,41 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_TRUE(cl.version);
 }
 
+// --edit takes the next word as the theme, even an empty one (which the editor then refuses);
+// alone, or before another option, it opens the chooser.
+TEST(CommandLine, EditTakesANameOrStandsAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    bool chooser;
+    std::string theme;
+  };
+  const Case cases[] = {{{"--edit", "mine"}, false, "mine"},
+                        {{"--edit", ""}, false, ""},
+                        {{"--edit"}, true, ""},
+                        {{"--edit", "--window"}, true, ""}};
+  for (const Case& c : cases) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(ParseCommandLine(c.args, cl, error)) << error;
+    EXPECT_TRUE(cl.edit);
+    EXPECT_EQ(cl.editChooser, c.chooser) << c.args.size();
+    EXPECT_EQ(cl.editTheme, c.theme);
+  }
+  CommandLine cl;
+  std::string error;
+  EXPECT_FALSE(ParseCommandLine({"--edit", "--play", "garden"}, cl, error));
+}
+
 TEST(CommandLine, RefusesBadValues) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--seed"}, {"--seed", "x"}, {"--frames", "-1"}, {"--dump-frame", "12"},
-      {"--play", "t:17"}, {"--play", "t:0"}, {"--play", ":3"}, {"--bogus"},
-      {"--record", "a", "--replay", "b"}};
+  const std::vector<std::vector<std::string>> bad = {{"--seed"},
+                                                     {"--seed", "x"},
+                                                     {"--frames", "-1"},
+                                                     {"--dump-frame", "12"},
+                                                     {"--play", "t:17"},
+                                                     {"--play", "t:0"},
+                                                     {"--play", ":3"},
+                                                     {"--bogus"},
+                                                     {"--record", "a", "--replay", "b"}};
   for (const auto& args : bad) {
     CommandLine cl;
     std::string error;
