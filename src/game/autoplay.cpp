@@ -155,6 +155,28 @@ std::int32_t PlanPaddleVelocity(const Landing& landing, std::int32_t maxVelocity
     swing = swing * autoplay.swingError / 100;
     swing = std::clamp(swing, -maxVelocity, maxVelocity);
   }
+  // Where the swing must still cover the ball.
+  std::int32_t cover = meet;
+  if (autoplay.style == apMachine && swing != 0) {
+    // Beside a wall a centred swing would have to start beyond it: meet the ball off the
+    // paddle's centre (the bounce takes the paddle's speed, not where it is hit), and where even
+    // that is too short, swing into the wall, which turns the ball the wanted way at once.
+    // Otherwise a ball landing there comes straight back for ever.
+    cover = landing.x - 100;
+    const std::int32_t reach = hw + 300;
+    const auto offCentre = [&](std::int32_t s) {
+      return s > 0 ? std::min({std::max(meet, lo + 3 * s), cover + reach, hi})
+                   : std::max({std::min(meet, hi + 3 * s), cover - reach, lo});
+    };
+    std::int32_t end = offCentre(swing);
+    const bool tooShort = swing > 0 ? end - 3 * swing < lo : end - 3 * swing > hi;
+    const bool atWall = swing > 0 ? landing.x < kFieldLeft + 1200 : landing.x > kFieldRight - 1200;
+    if (tooShort && atWall) {
+      swing = -swing;
+      end = offCentre(swing);
+    }
+    meet = end;
+  }
   // The swing starts three frames out, from where it ends on the ball.
   swing = std::clamp(swing, (meet - hi) / 3, (meet - lo) / 3);
   const std::int32_t n = landing.frames;
@@ -166,7 +188,9 @@ std::int32_t PlanPaddleVelocity(const Landing& landing, std::int32_t maxVelocity
   }
   // Swinging: keep the swing unless it would miss the ball; then just reach it.
   const std::int32_t tolerance = hw + 300;
-  if (std::abs(game.paddleX + n * swing - meet) <= tolerance) return swing;
+  std::int32_t ends = game.paddleX + n * swing;
+  if (autoplay.style == apMachine) ends = std::clamp(ends, lo, hi);  // the wall holds the paddle
+  if (std::abs(ends - cover) <= tolerance) return swing;
   return std::clamp((meet - game.paddleX) / n, -maxVelocity, maxVelocity);
 }
 
@@ -240,8 +264,13 @@ AutoplayInput AutoplayStep(std::uint64_t frame) {
     autoplay.nextClick = scene.sceneId == scServe ? RandomIn(30, 90) : RandomIn(40, 80);
     autoplay.serveSwing = RandomIn(-kHumanCounts, kHumanCounts);
     autoplay.playedBall = -1;
-    // A single stage ends at its result or at the retry question: the computer closes the game.
+    // A single stage ends at its result or at the retry question, a normal game at the retry
+    // question, the name entry or the closing scatter: the computer closes the game.
     if (gameMode == modeStageSelect && (scene.sceneId == scResult || scene.sceneId == scRetry)) {
+      RequestTermination();
+    }
+    if (gameMode == modeNormalGame && (scene.sceneId == scRetry || scene.sceneId == scNameEntry ||
+                                       scene.sceneId == scScatter)) {
       RequestTermination();
     }
   } else {

@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr std::int32_t kFieldTopY = 16;  // the playfield's top edge, below the top wall
+
 const GameState& Game() { return game; }
 
 // n / d (d > 0) rounded to the nearest integer, halves to the even neighbour, exactly.
@@ -288,7 +290,9 @@ void DrawCrack(const Cell& cell) {
 void DrawScorePopup(std::int32_t value, std::int32_t column, std::int32_t row, std::int32_t age) {
   // Past 60 the number has sunk out of sight; a longer cut would turn the cell inside out.
   if (value < 0 || age > 60) return;
-  const std::int32_t y = 8 * row + ScorePopupRise(age);
+  // The number for a block of the top rows would rise over the top wall (and off the screen):
+  // it stays at the field's top edge instead.
+  const std::int32_t y = std::max(8 * row + ScorePopupRise(age), kFieldTopY);
   const std::int32_t sink = age >= 52 ? age - 52 : 0;
   const std::int64_t n = value;
   std::int64_t d = 1;

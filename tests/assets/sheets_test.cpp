@@ -350,6 +350,9 @@ TEST(SheetCells, EffectSheetSpritesAreKeyedOnBlack) {
 TEST(SheetCells, HfontSheetCaptionsStandOnTheKey) {
   std::vector<Cell> cells = {
       {"item stock banner", kHfont, 0, 48, 136, 12, kCorners},
+      // Slid to its right end (x 183) the banner stops short of the stock number at x 248.
+      {"item stock banner's plate", kHfont, 0, 48, 65, 12, kPainted},
+      {"item stock banner beyond its plate", kHfont, 65, 48, 71, 12, kEmpty},
       {"result caption 1", kHfont, 0, 64, 80, 16, kCorners},
       {"result caption 2", kHfont, 0, 80, 96, 16, kCorners},
       {"miss caption", kHfont, 80, 64, 80, 16, kCorners},

@@ -36,7 +36,9 @@ void LargeDigits(Canvas& c, const Fonts& fonts) {
 }
 
 void Banner(Canvas& c, const ArtSources& art, const Fonts& fonts) {
-  const std::int32_t x0 = 0, y0 = 96, w = 272, h = 24;
+  // The banner slides right until its cell's left edge is at x 183 of the screen: a plate of
+  // 65 units (of the cell's 136) then ends short of the item's stock number (x 248) and gauge.
+  const std::int32_t x0 = 0, y0 = 96, w = 130, h = 24;
   for (std::int32_t y = 0; y < h; ++y)
     for (std::int32_t x = 0; x < w; ++x) {
       const double depth = RoundDepth(x, y, w, h, 11.0);

@@ -33,8 +33,8 @@ class AutoplayTest : public GameTest {
     std::int32_t largestMotion = 0;
     std::vector<std::int32_t> motions;
   };
-  // Plays until the block breaks, the main ball is lost or the frames run out.
-  static Outcome Play(std::int32_t frames) {
+  // Plays until the block at (column, row) breaks, the main ball is lost or the frames run out.
+  static Outcome Play(std::int32_t frames, std::int32_t column = 2, std::int32_t row = 4) {
     Outcome out;
     for (std::int32_t f = 0; f < frames; ++f) {
       const AutoplayInput in = AutoplayStep(static_cast<std::uint64_t>(f));
@@ -42,7 +42,7 @@ class AutoplayTest : public GameTest {
       out.largestMotion = std::max(out.largestMotion, std::abs(in.dx));
       inputSnapshot.axes[0] = in.dx;
       StepPlay();
-      if (GridCell(2, 4).hp <= 0) {
+      if (GridCell(column, row).hp <= 0) {
         out.framesToBreak = f;
         break;
       }
@@ -80,6 +80,25 @@ TEST_F(AutoplayTest, TheMachineAnglesAVerticalBallOntoAnOffsideBlock) {
   const Outcome out = Play(1200);
   EXPECT_GE(out.framesToBreak, 0) << "the block was never hit";
   EXPECT_LT(game.balls[0].y, kLostLineY);
+}
+
+// A ball falling straight down against a side wall, the only block across the field: a swing
+// centred on the ball would start beyond the wall, and a still paddle sends it straight back.
+TEST_F(AutoplayTest, TheMachineTurnsAVerticalBallAwayFromEitherWall) {
+  struct Case {
+    std::int32_t ballX, column;
+  };
+  const Case cases[] = {{1600, 21}, {1700, 12}, {20200, 2}, {20000, 11}};
+  for (const Case& c : cases) {
+    SetUp();
+    StartAutoplay(apMachine, 1);
+    Place(c.column, 4, 0, 1);
+    game.blocksRemaining = 1;
+    game.balls[0] = {c.ballX, 15000, 0, 350};
+    const Outcome out = Play(3000, c.column, 4);
+    EXPECT_GE(out.framesToBreak, 0) << "ball at " << c.ballX << ": the block was never hit";
+    EXPECT_LT(game.balls[0].y, kLostLineY) << "ball at " << c.ballX;
+  }
 }
 
 TEST_F(AutoplayTest, TheHumanIsSlowAndLateButLearnedToAngle) {

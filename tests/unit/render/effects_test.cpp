@@ -130,6 +130,17 @@ TEST_F(EffectsTest, ScorePopupDigitsRiseAndSink) {
     DrawScorePopup(7, 10, 5, age);
     EXPECT_EQ(ChangedPixels(), 0) << age;
   }
+
+  // A break in the top rows (row + 1 of 1 or 2) keeps its number below the top wall, whole.
+  for (const std::int32_t row : {1, 2}) {
+    for (const std::int32_t age : {1, 10, 30}) {
+      ClearFrame();
+      DrawScorePopup(7, 10, row, age);
+      const std::int32_t want = std::max(8 * row + ScorePopupRise(age), 16);
+      EXPECT_TRUE(Shows(fontSheet, SmallDigitRect(7), 76, want)) << row << " " << age;
+      EXPECT_EQ(ChangedPixels(), 8 * 16) << row << " " << age;
+    }
+  }
 }
 
 TEST_F(EffectsTest, AfterBrokenAndDrawNumChooseWhatIsDrawn) {

@@ -7,10 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 #include <string>
 
 #include "app/app.h"
 #include "base/translation.h"
+#include "data/records.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
 #include "game/stage_start.h"
@@ -20,6 +22,7 @@
 #include "render/sheets.h"
 #include "render/surface.h"
 #include "ui/pause_screen.h"
+#include "ui/stage_select.h"
 #include "ui/title_screen.h"
 #include "ui_fixture.h"
 #include "unit/golden_frame.h"
@@ -102,6 +105,39 @@ TEST_F(EnglishGoldenTest, PauseWithALongEnglishComment) {
   ScenePause();
   EXPECT_EQ(app.sceneId, scene);  // nothing was chosen
   golden::ExpectFrameMatches("pause_comment_en.bmp");
+}
+
+// The Start item's balloon sits above it and reaches right; in English it ends short of the
+// record panel, whose "Score" line is level with it.
+TEST_F(EnglishGoldenTest, StageSelectStartHelpLeavesTheRecordsClear) {
+  app.appDir = kGameDir;
+  ScanThemes();
+  ASSERT_GE(themes.themeLast, 0);
+  gameMode = modeStageSelect;
+  themes.themeIndex = 0;
+  const std::string file = themes.themeList[0].fileName;
+  LoadRecords(file);
+  ASSERT_TRUE(LoadTheme(file));
+  game.stageIndex = 0;
+  LoadStageGrid();
+  PrepareWallpaperSurface();
+  const auto recordPanel = [] {
+    const std::int32_t k = frameSurface.width / 320;  // frame pixels per unit
+    std::vector<std::uint16_t> pixels;
+    for (std::int32_t y = 144 * k; y < 224 * k; ++y)
+      for (std::int32_t x = 216 * k; x < 312 * k; ++x) pixels.push_back(frameSurface.PixelAt(x, y));
+    return pixels;
+  };
+  const auto frameWithPointerAt = [&](std::int32_t x, std::int32_t y) {
+    app.sceneId = scStageSelect;
+    widgets.pointerX = x;
+    widgets.pointerY = y;
+    widgets.tileScroll = 0;  // the same background behind both frames
+    SceneStageSelect();
+    return recordPanel();
+  };
+  const std::vector<std::uint16_t> clear = frameWithPointerAt(100, 60);
+  EXPECT_EQ(frameWithPointerAt(150, 195), clear) << "the Start help covers the record panel";
 }
 
 }  // namespace
