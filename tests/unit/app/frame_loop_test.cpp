@@ -124,12 +124,17 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
   EXPECT_EQ(replay(recording), -1);
   EXPECT_EQ(app.frameNumber, 8u);
 
-  // The same click one frame later is caught at the frame it changes.
+  // The same click one frame later is caught at the frame it changes. The line moves to its new
+  // frame, before that frame's hash, as the recorder would have written it.
   std::ifstream in(recording);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   const auto at = text.find("2 w ");
   ASSERT_NE(at, std::string::npos) << text;
-  text[at] = '3';
+  const auto end = text.find('\n', at) + 1;
+  std::string event = text.substr(at, end - at);
+  text.erase(at, end - at);
+  event[0] = '3';
+  text.insert(text.find("3 h "), event);
   const std::string moved = TempPath("replay_script_moved.rec");
   std::ofstream(moved) << text;
   EXPECT_EQ(replay(moved), 2);
