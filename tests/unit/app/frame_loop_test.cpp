@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/app.h"
 #include "app/display.h"
@@ -16,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
 #include "settings/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -337,3 +339,21 @@ TEST_F(FrameLoopTest, ScreenshotsTakeTheFirstFreeName) {
 }
 
 }  // namespace
+
+// A replay plays each frame with block.ini as the recorded game last read it at or before that
+// frame: start-up's read at frame 0, a later read from its own frame on.
+TEST_F(FrameLoopTest, ReplayReadsTheSettingsOfItsFrame) {
+  std::istringstream in("pelmarix-replay 2\nversion " PELMARIX_VERSION
+                        " 2\n0 ini 413d31\n0 h 00000000\n1 h 00000000\n2 ini 413d32\n"
+                        "2 h 00000000\n3 h 00000000\nend 3\n");
+  ReplayHeader header;
+  std::string error;
+  ASSERT_TRUE(ReadReplay(in, 200, "settings.rec", header, error)) << error;
+  const char* const wanted[] = {"A=1", "A=1", "A=2", "A=2"};
+  for (std::uint64_t frame = 0; frame < 4; ++frame) {
+    BeginInputFrame(frame, mainWindowEvents);
+    std::string text;
+    EXPECT_TRUE(ReplayedSettingsFile(text)) << "frame " << frame;
+    EXPECT_EQ(text, wanted[frame]) << "frame " << frame;
+  }
+}
