@@ -2,7 +2,8 @@
 # Damaged music with BGM on, in a real window with sound: a game started and played to its
 # frame limit ends normally, each unplayable file is named once on standard error, and nothing
 # floods it (the synthesizer once looped forever on such files, holding the mixer's lock, and
-# the first sound effect then waited for it).
+# the first sound effect then waited for it): damaged files, and files that parse but ask more
+# of the synthesizer than it plays in real time.
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
@@ -16,6 +17,20 @@ damage() {  # KIND OUT
     half) head -c $((size / 2)) "$good" >"$2" ;;
     garbage) { head -c 14 "$good"; head -c 4000 /dev/urandom; } >"$2" ;;
     text) head -c 3000 < <(yes 'not a piece of music') >"$2" ;;
+    # Pieces that parse but ask more of the synthesizer than it plays in real time.
+    tracks | tempo) python3 - "$1" "$2" <<'PY' ;;
+import struct, sys
+def track(events): return b"MTrk" + struct.pack(">I", len(events)) + events
+def header(tracks): return b"MThd" + struct.pack(">IHHH", 6, 1, tracks, 96)
+end = b"\x00\xff\x2f\x00"
+if sys.argv[1] == "tracks":  # 65,535 one-note tracks
+    data = header(65535) + track(b"\x00\x90\x3c\x40\x60\x80\x3c\x00" + end) * 65535
+else:  # 200,000 notes at a tempo of 1 microsecond a quarter
+    notes = b"".join(b"\x01\x90" + bytes([k % 128]) + b"\x40\x00\x80" + bytes([k % 128]) + b"\x00"
+                     for k in range(200000))
+    data = header(1) + track(b"\x00\xff\x51\x03\x00\x00\x01" + notes + end)
+open(sys.argv[2], "wb").write(data)
+PY
   esac
 }
 
@@ -24,6 +39,7 @@ cases=(
   "empty cut30 .mid"
   "half garbage .mid"
   "text text .mp3"
+  "tracks tempo .mid"
 )
 for row in "${cases[@]}"; do
   read -r titleKind gameKind ext <<<"$row"
