@@ -13,10 +13,18 @@ ReplayCheck CheckRecording(const std::string& path, platform::Platform& headless
   ReplayCheck check;
   check.exitCode = RunGame(cl, headless, check.message);
   switch (check.exitCode) {
-    case 0: check.verdict = rvExact; break;
-    case 3: check.verdict = rvDiffers; break;
-    case 2: check.verdict = rvRefused; break;
-    default: check.verdict = rvFailed; break;
+    case 0:
+      check.verdict = rvExact;
+      break;
+    case 3:
+      check.verdict = rvDiffers;
+      break;
+    case 2:
+      check.verdict = rvRefused;
+      break;
+    default:
+      check.verdict = rvFailed;
+      break;
   }
   return check;
 }

@@ -19,7 +19,7 @@ enum ReplayVerdict : std::uint8_t {
 
 struct ReplayCheck {
   ReplayVerdict verdict = rvRefused;
-  std::string message;  // one line saying why; empty when exact
+  std::string message;        // one line saying why; empty when exact
   std::int32_t exitCode = 2;  // 0, 2, 3 or 1, as the verdict
 };
 
