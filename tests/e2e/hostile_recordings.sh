@@ -87,6 +87,15 @@ for row in "${cases[@]}"; do
   fi
 done
 
+# A recorded option of a megabyte is refused in a short line.
+{ head -n 4 "$rec"; printf 'arg --%*s\n' 1000000 x; sed -n '5,$p' "$rec"; } >"$WORK/case.rec"
+set +e
+timeout 120 "$WORK/game/pelmarix" --headless --replay "$WORK/case.rec" >"$WORK/out.txt" 2>&1
+code=$?
+set -e
+[ "$code" -eq 2 ] && grep -q 'unknown option' "$WORK/out.txt" || { echo "bigarg: exit $code"; head -c 300 "$WORK/out.txt"; exit 1; }
+[ "$(wc -c <"$WORK/out.txt")" -lt 300 ] || { echo "bigarg: the option is quoted whole"; exit 1; }
+
 # Two moves of INT_MAX in one frame, and one of INT_MIN: held to a mouse's counts.
 printf '0 press left\n5 release left\n10 move 2147483647 0\n10 move 2147483647 0\n11 move -2147483648 -2147483648\n12 wheel 2147483647\n12 wheel 2147483647\n' >"$WORK/input.txt"
 timeout 120 "$WORK/game/pelmarix" --headless --play 2424v06 --frames 20 --input "$WORK/input.txt" \
