@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what the tests need on top of scripts/setup.sh: GoogleTest and Google Benchmark, an X
-# server and the tools that drive it for the end-to-end tests, Python for their picture checks,
+# server with the fonts of its message boxes and the tools that drive it for the end-to-end
+# tests, Python for their picture checks,
 # and the validators and man page renderer of the install test.
 # The tests build with the default compiler; only the fuzz build (fuzz/) needs clang, lld and
 # libclang-rt-14-dev.
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   libgtest-dev libgmock-dev googletest libbenchmark-dev \
-  xvfb xauth xdotool x11-utils python3 \
+  xvfb xauth xdotool x11-utils xfonts-base python3 \
   desktop-file-utils appstream groff-base

@@ -19,6 +19,9 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 3 && args[0] == platform::kWarningBoxOption) {
+    return platform::RunWarningBoxProcess(args[1], args[2]);
+  }
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
