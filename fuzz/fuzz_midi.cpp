@@ -1,8 +1,9 @@
 // The MIDI check that stands between a music file and the synthesizer. It runs on the game's
-// thread when a piece starts, so it must itself be quick: any input is judged within a second.
+// thread when a piece starts, so it must itself be quick: any input is judged within a second of
+// processor time (not of the clock: the fuzzer shares the machine).
 // Its corpus holds pieces that parse but would not play in real time (too many tracks, a tempo
 // of 1 microsecond, notes crowded into a moment, too many notes held), which it refuses.
-#include <chrono>
+#include <ctime>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   std::string reason;
   platform::LooksLikeMidi(bytes);
-  const auto start = std::chrono::steady_clock::now();
+  const std::clock_t start = std::clock();
   const bool passes = platform::CheckMidiFile(bytes, reason);
-  if (std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) std::abort();
+  if (std::clock() - start > CLOCKS_PER_SEC) std::abort();
   if (!passes && reason.empty()) std::abort();
   return 0;
 }
