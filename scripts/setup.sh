@@ -6,6 +6,6 @@
 set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   build-essential cmake ninja-build pkg-config \
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev \
+  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libmpg123-dev \
   libfontconfig-dev libfreetype-dev libpng-dev gettext \
   fonts-dejavu-core fonts-ipafont-gothic fluid-soundfont-gm

@@ -174,13 +174,19 @@ bool ReadPictureSize(std::span<const std::uint8_t> bytes, std::string_view fileN
 }
 
 bool PictureSizeAllowed(const PictureSize& size, std::string& reason) {
-  if (size.width > 0 && size.height > 0 && size.width <= kMaxPictureSide &&
-      size.height <= kMaxPictureSide) {
-    return true;
+  const std::string pixels =
+      std::to_string(size.width) + " x " + std::to_string(size.height) + " pixels";
+  if (size.width <= 0 || size.height <= 0 || size.width > kMaxPictureSide ||
+      size.height > kMaxPictureSide) {
+    reason = pixels + ", outside 1 to " + std::to_string(kMaxPictureSide) + " a side";
+    return false;
   }
-  reason = std::to_string(size.width) + " x " + std::to_string(size.height) +
-           " pixels, outside 1 to " + std::to_string(kMaxPictureSide) + " a side";
-  return false;
+  if (size.width * size.height > kMaxPicturePixels) {
+    reason = pixels + ", more than " + std::to_string(kMaxPicturePixels / 1000000) +
+             " megapixels in all";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

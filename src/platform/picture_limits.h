@@ -11,8 +11,12 @@
 
 namespace platform {
 
-// At most 8192 pixels a side (64 megapixels): several times any screen the game draws on.
+// At most 8192 pixels a side and 16 megapixels in all: several times any screen the game draws
+// on. The pixel count bounds what every decoder takes: a progressive JPEG keeps every
+// coefficient of the picture while it decodes, about 9 bytes a pixel (measured: 145 MB for 4096
+// x 4096, 589 MB for 8000 x 8000), the others 3 or 4 bytes a pixel.
 constexpr std::int32_t kMaxPictureSide = 8192;
+constexpr std::int64_t kMaxPicturePixels = std::int64_t{4096} * 4096;
 // A picture file larger than this is not read at all (an 8192 x 8192 24-bit bitmap is 192 MiB).
 constexpr std::uint64_t kMaxPictureFileSize = 256ull << 20;
 

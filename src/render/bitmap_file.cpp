@@ -196,12 +196,16 @@ void DecodeRow(std::span<const std::uint8_t> b, const BitmapInfo& info, std::int
   }
 }
 
+// Within the size limit that every picture reader keeps (sides and pixels in all).
+bool WithinPictureLimits(const BitmapInfo& info) {
+  std::string reason;
+  return platform::PictureSizeAllowed({info.width, info.height}, reason);
+}
+
 // The indices of a run-length encoded picture, up to the size limit; false for a bad stream.
 bool ExpandIndices(std::span<const std::uint8_t> file, BitmapInfo& info) {
   if (!info.rle) return true;
-  if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
-    return false;
-  }
+  if (!WithinPictureLimits(info)) return false;
   return ExpandBitmapRle(file.subspan(info.pixelOffset), info.width, info.height, info.bitsPerPixel,
                          info.indices);
 }
@@ -229,9 +233,7 @@ bool DecodeBitmap(std::span<const std::uint8_t> file, platform::Picture32& pictu
   BitmapInfo info;
   if (!ParseBitmap(file, info)) return false;
   // The whole picture is allocated below: only up to the size limit.
-  if (info.width > platform::kMaxPictureSide || info.height > platform::kMaxPictureSide) {
-    return false;
-  }
+  if (!WithinPictureLimits(info)) return false;
   if (!ExpandIndices(file, info)) return false;
   picture.width = info.width;
   picture.height = info.height;

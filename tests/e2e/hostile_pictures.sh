@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Wallpapers whose headers claim huge sizes, with UseSPI on in a real window: each is named once
 # on standard error and passed over, and the next picture of the number is shown. (A 30000 x
-# 30000 PNG once crashed the picture library; a 20000 x 20000 bitmap cost 1.6 GB at every stage.)
+# 30000 PNG once crashed the picture library; a 20000 x 20000 bitmap cost 1.6 GB at every stage,
+# an 8000 x 8000 JPEG 589 MB.)
 . "$(dirname "$0")/common.sh"
 make_game_copy
 start_x
@@ -28,6 +29,10 @@ with open(folder + '/wall1.b.bmp', 'wb') as f:
     f.write(struct.pack('<IiiHHIIiiII', 40, 20000, 20000, 1, 1, 0, 0, 0, 0, 2, 0))
     f.write(b'\xff\xff\xff\0\0\0\0\0')
     f.truncate(offset + stride * 20000)
+# A progressive JPEG's header claiming 8000 x 8000 (decoding it would take 589 MB).
+with open(folder + '/wall1.bb.jpg', 'wb') as f:
+    f.write(b'\xff\xd8\xff\xc2' + struct.pack('>HBHHB', 17, 8, 8000, 8000, 3)
+            + b'\x01\x11\x00\x02\x11\x01\x03\x11\x01\xff\xd9')
 # The picture that is shown: 4 x 4 of one colour.
 png(folder + '/wall1.c.png', 4, 4, (b'\0' + b'\x20\xe0\xa0' * 4) * 4)
 PY
@@ -38,8 +43,8 @@ timeout 120 "$WORK/game/pelmarix" --window --play 2424v06 --frames 40 \
 code=$?
 set -e
 [ "$code" -eq 0 ] || { echo "the game ended with $code"; cat "$WORK/out.txt"; exit 1; }
-for f in wall1.a.png wall1.b.bmp; do
-  n=$(grep -c "picture $wall/$f skipped: .*8192" "$WORK/out.txt" || true)
+for f in wall1.a.png:8192 wall1.b.bmp:8192 wall1.bb.jpg:megapixels; do
+  n=$(grep -c "picture $wall/${f%:*} skipped: .*${f#*:}" "$WORK/out.txt" || true)
   [ "$n" -eq 1 ] || { echo "$f named $n times"; cat "$WORK/out.txt"; exit 1; }
 done
 python3 - "$WORK/frame.bmp" <<'PY'

@@ -23,4 +23,10 @@ for row in "${cases[@]}"; do
   grep -q '^frame=60$' "$WORK/state.txt" || { echo "$keys: not all frames played"; exit 1; }
   grep -q "^WindowXRes=$width\$" "$WORK/game/block.ini" || { echo "$keys"; cat "$WORK/game/block.ini"; exit 1; }
 done
+# A key binding of 5,000 characters is named in a line of its own, cut to what a reader needs.
+printf '[Keys]\nPause=%s\n' "$(head -c 5000 < <(yes x | tr -d '\n'))" >"$WORK/game/block.ini"
+timeout 120 "$WORK/game/pelmarix" --headless --frames 5 >"$WORK/out.txt" 2>&1 ||
+  { echo "a long key name: the game ended with $?"; exit 1; }
+grep -q 'Pause=xxx.*\.\.\.: no such key' "$WORK/out.txt" || { head -c 300 "$WORK/out.txt"; exit 1; }
+[ "$(wc -c <"$WORK/out.txt")" -lt 300 ] || { echo "the key name is quoted whole"; exit 1; }
 echo ok

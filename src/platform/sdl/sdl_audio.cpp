@@ -12,8 +12,26 @@
 #include <fstream>
 
 #include "platform/midi_check.h"
+#include "platform/mp3_check.h"
 #include "platform/mixer_gain.h"
 #include "platform/sdl/sdl_state.h"
+
+#if PELMARIX_HAVE_MPG123
+#include <mpg123.h>
+
+// SDL_mixer makes a decoder for each MP3 it opens with mpg123_new, and the decoder writes a note
+// to standard error for every damaged frame as it plays, about 25 lines a second for as long as
+// the track loops. The game's own mpg123_new comes first in the symbol search: it makes the same
+// decoder with the quiet flag set, and the game names a damaged file itself, once.
+extern "C" mpg123_handle* mpg123_new(const char* decoder, int* error) {
+  int made = MPG123_OK;
+  mpg123_pars* quiet = mpg123_new_pars(&made);
+  if (quiet != nullptr) mpg123_par(quiet, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  mpg123_handle* handle = mpg123_parnew(quiet, decoder, error);
+  if (quiet != nullptr) mpg123_delete_pars(quiet);
+  return handle;
+}
+#endif
 
 namespace platform {
 
@@ -38,6 +56,7 @@ void SilenceSynthesizerLog() {
   std::memcpy(&setLog, &symbol, sizeof setLog);
   for (int level = 0; level <= 4; ++level) setLog(level, DropSynthesizerMessage, nullptr);
 }
+
 
 // The MP3 decoder writes notes about every damaged frame to standard error while it opens a
 // file; they go nowhere while a track is opened (the game names a refused file itself).
@@ -141,6 +160,21 @@ bool ReadSmallFile(const std::string& path, std::size_t limit, std::vector<std::
     return false;
   }
   return true;
+}
+
+// A damaged MP3 still plays (the decoder passes over what it cannot read); the player is told
+// once per file and run, and the decoder itself says nothing (mpg123_new above). Each file is
+// read for this once a run.
+void ReportDamagedMp3(SdlPlatform::State& s, const std::string& path) {
+  if (std::find(s.walkedMp3.begin(), s.walkedMp3.end(), path) != s.walkedMp3.end()) return;
+  s.walkedMp3.push_back(path);
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  std::size_t at = 0;
+  if (!ReadSmallFile(path, kMaxMp3CheckSize, bytes, reason) || !FindMp3Damage(bytes, at)) return;
+  s.reportedMusic.push_back(path);
+  std::fprintf(stderr, "pelmarix: music %s is damaged at byte %zu: what cannot be read plays silent\n",
+               path.c_str(), at);
 }
 
 }  // namespace
@@ -270,6 +304,7 @@ void SdlPlatform::PlayMusic(const std::string& path) {
     s.musicBytes.clear();
     return;
   }
+  if (Mix_GetMusicType(s.music.get()) == MUS_MP3) ReportDamagedMp3(s, path);
   Mix_VolumeMusic(s.musicVolume);
   // loops: -1 repeats forever; 1 plays once.
   int started = 0;

@@ -100,4 +100,11 @@ struct FontFile {
 };
 FontFile FindFontFile(const std::string& familyName);
 
+// SDL shows a warning box from a child process of its own (X11), which would outlive the game
+// were the game killed while the box is up. The game therefore shows it from a copy of itself
+// started with this option and the caption and text: that copy dies with the game and takes
+// SDL's child with it. main runs RunWarningBoxProcess for it, before anything else.
+inline constexpr const char* kWarningBoxOption = "--warning-box";
+int RunWarningBoxProcess(const std::string& caption, const std::string& text);
+
 }  // namespace platform

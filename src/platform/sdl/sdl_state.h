@@ -132,6 +132,7 @@ struct SdlPlatform::State {
   bool musicLoop = false;
   bool playingLooped = false;
   std::vector<std::string> reportedMusic;  // files named on standard error already
+  std::vector<std::string> walkedMp3;      // MP3 files looked through for damage
   std::int32_t musicVolume = 128;
 
   bool ttfInit = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -84,6 +86,30 @@ TEST_F(ReplayLibraryTest, TheTwentyFirstPlainGameDropsTheOldest) {
             "game-20261218-200020-garden-2.rec");
 }
 
+// Pruning goes by the time each file was written, not by the date in a name anyone can write,
+// and never takes the game just kept.
+TEST_F(ReplayLibraryTest, PruningGoesByFileTimeAndKeepsTheNewGame) {
+  std::string error;
+  fs::create_directories(folder_);
+  const auto now = fs::file_time_type::clock::now();
+  for (int k = 0; k < 20; ++k) {
+    // Names that sort after any real game's; written at times that run the other way.
+    const std::string name = folder_ + "game-2099010" + std::to_string(k % 10) + "-" +
+                             std::to_string(100000 + k) + "-x.rec";
+    std::ofstream(name) << "future " << k;
+    fs::last_write_time(name, now - std::chrono::hours(1) - std::chrono::minutes(k));
+  }
+  const ReplaySummary s{"d", "garden", "normal", 1, 0, ""};
+  const std::string kept = KeepPlainGame(folder_, "20270103-120000", s, "played", error);
+  ASSERT_EQ(kept, "game-20270103-120000-garden.rec") << error;
+  EXPECT_EQ(Read(folder_ + kept), "played");
+  const std::vector<std::string> files = Files();
+  EXPECT_EQ(files.size(), kKeptPlainGames);
+  // The one written longest ago (k = 19) went.
+  EXPECT_EQ(std::count(files.begin(), files.end(), "game-20990109-100019-x.rec"), 0);
+  EXPECT_EQ(std::count(files.begin(), files.end(), "game-20990100-100000-x.rec"), 1);
+}
+
 // A record game keeps its file while its entry stands: later places move down, the eleventh goes.
 TEST_F(ReplayLibraryTest, RecordGamesFollowTheirPlaceInTheTable) {
   std::string error;
@@ -131,6 +157,22 @@ TEST_F(ReplayLibraryTest, ListingReadsTheSummaryNewestFirst) {
             "2026-12-19 08:15  clockwork    stage 12    easy                 700  0'01\"000  b.rec\n"
             "2026-12-18 20:00  garden       normal game normal              5000  1'01\"250  a.rec\n");
   EXPECT_TRUE(ListReplays(folder_ + "missing/").empty());
+}
+
+// A summary is text from a file: its control characters reach the terminal escaped, and a line
+// longer than any header holds is not read to its end.
+TEST_F(ReplayLibraryTest, ListingEscapesWhatItQuotes) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ + "t.rec") << "pelmarix-replay 2\nsummary 2026-12-18 20:00|\x1b]0;owned\a"
+                                   << "|normal|1|1|normal game\n";
+  std::ofstream(folder_ + "long.rec")
+      << "pelmarix-replay 2\nsummary 2026-12-18 20:00|" << std::string(5000, 'x')
+      << "|normal|1|1|normal game\n";
+  const std::vector<ReplaySummary> list = ListReplays(folder_);
+  ASSERT_EQ(list.size(), 1u);
+  const std::string text = ReplayListText(list);
+  EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+  EXPECT_NE(text.find("\\x1b]0;owned\\x07"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -132,6 +132,54 @@ TEST(MidiCheck, DamagedFilesAreRefused) {
   }
 }
 
+// Notes of one channel: count of them, each started delta ticks after the one before and held
+// (when hold is set, never ended), at a tempo in microseconds a quarter.
+Bytes Notes(std::int32_t count, std::int32_t delta, bool hold, std::uint32_t tempo = 500000) {
+  Bytes track = {0x00, 0xFF, 0x51, 0x03, static_cast<std::uint8_t>(tempo >> 16),
+                 static_cast<std::uint8_t>(tempo >> 8), static_cast<std::uint8_t>(tempo)};
+  for (std::int32_t i = 0; i < count; ++i) {
+    Append(track, {delta, 0x90, i % 128, 0x40});
+    if (!hold) Append(track, {0, 0x80, i % 128, 0x00});
+  }
+  Append(track, {0x60, 0xFF, 0x2F, 0x00});
+  return WithTrack(track);
+}
+
+TEST(MidiCheck, PiecesThatWouldNotPlayInRealTimeAreRefused) {
+  Bytes manyTracks = Header(1, static_cast<int>(kMaxMidiTracks) + 1, 480);
+  for (std::uint32_t t = 0; t <= kMaxMidiTracks; ++t) AppendTrack(manyTracks, GoodTrack());
+  Bytes sixtyFiveThousand = Header(1, 0xFFFF, 480);
+  for (std::int32_t t = 0; t < 0xFFFF; ++t) AppendTrack(sixtyFiveThousand, GoodTrack());
+  // 480 ticks a quarter at 120 a minute: 960 ticks a second.
+  const auto perSecond = static_cast<std::int32_t>(kMaxMidiEventsPerSecond);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool passes;
+  };
+  const std::vector<Case> cases = {
+      {"the most tracks", [] {
+         Bytes f = Header(1, static_cast<int>(kMaxMidiTracks), 480);
+         for (std::uint32_t t = 0; t < kMaxMidiTracks; ++t) AppendTrack(f, GoodTrack());
+         return f;
+       }(), true},
+      {"a track more", manyTracks, false},
+      {"65535 tracks", sixtyFiveThousand, false},
+      {"the fastest tempo", Notes(4, 10, false, kMinMidiTempo), true},
+      {"tempo of 1 microsecond", Notes(4, 10, false, 1), false},
+      // Events of a note on and a note off each, a tick apart: about 1900 a second.
+      {"a dense piece", Notes(perSecond, 1, false), true},
+      {"notes crowded into a second", Notes(perSecond, 0, false), false},
+      {"notes held at once", Notes(static_cast<std::int32_t>(kMaxMidiNotesHeld), 1, true), true},
+      {"a note more held", Notes(static_cast<std::int32_t>(kMaxMidiNotesHeld) + 1, 1, true),
+       false},
+  };
+  for (const Case& c : cases) {
+    std::string reason;
+    EXPECT_EQ(CheckMidiFile(c.bytes, reason), c.passes) << c.name << ": " << reason;
+  }
+}
+
 TEST(MidiCheck, EveryShippedPiecePasses) {
   std::int32_t checked = 0;
   std::error_code error;

@@ -127,15 +127,23 @@ TEST(PictureLimits, SizesComeFromEveryHeader) {
   }
 }
 
-TEST(PictureLimits, AtMost8192ASide) {
+TEST(PictureLimits, AtMost8192ASideAnd16MegapixelsInAll) {
   std::string reason;
-  EXPECT_TRUE(PictureSizeAllowed({8192, 8192}, reason));
-  EXPECT_TRUE(PictureSizeAllowed({1, 1}, reason));
+  for (const PictureSize& size : {PictureSize{4096, 4096}, PictureSize{8192, 2048},
+                                  PictureSize{2048, 8192}, PictureSize{1, 1}}) {
+    EXPECT_TRUE(PictureSizeAllowed(size, reason)) << size.width << " x " << size.height;
+  }
   for (const PictureSize& size : {PictureSize{8193, 10}, PictureSize{10, 8193}, PictureSize{0, 10},
                                   PictureSize{10, -1}, PictureSize{30000, 30000}}) {
     reason.clear();
     EXPECT_FALSE(PictureSizeAllowed(size, reason)) << size.width << " x " << size.height;
     EXPECT_NE(reason.find("8192"), std::string::npos) << reason;
+  }
+  // The size of a JPEG that would take 589 MB to decode, and one pixel row past the limit.
+  for (const PictureSize& size : {PictureSize{8000, 8000}, PictureSize{4096, 4097}}) {
+    reason.clear();
+    EXPECT_FALSE(PictureSizeAllowed(size, reason)) << size.width << " x " << size.height;
+    EXPECT_NE(reason.find("16 megapixels"), std::string::npos) << reason;
   }
 }
 
