@@ -26,6 +26,8 @@ add_custom_command(OUTPUT ${PELMARIX_WINDOWS_ICO}
   DEPENDS ${PELMARIX_WINDOWS_DIST}/make_ico.py ${icon_pictures}
   COMMENT "Packing the exe's icon"
   VERBATIM)
+# A target of its own: the theme tool, in another folder, waits for it too.
+add_custom_target(windows_icon DEPENDS ${PELMARIX_WINDOWS_ICO})
 set(PELMARIX_WINDOWS_MANIFEST ${PELMARIX_WINDOWS_DIST}/pelmarix.manifest)
 
 # Icon, manifest and version information for the game and the theme tool.
@@ -38,6 +40,7 @@ function(pelmarix_windows_resources target description)
   set_source_files_properties(${rc} PROPERTIES
     OBJECT_DEPENDS "${PELMARIX_WINDOWS_ICO};${PELMARIX_WINDOWS_MANIFEST}")
   target_sources(${target} PRIVATE ${rc})
+  add_dependencies(${target} windows_icon)
 endfunction()
 pelmarix_windows_resources(pelmarix "Pelmarix, a block-breaking game")
 if(TARGET themepack)
