@@ -7,6 +7,12 @@ FileReadNotices fileReadNotices;
 void ResetFileReadNotices() { fileReadNotices = FileReadNotices{}; }
 
 std::FILE* OpenFileToRead(const std::string& path, sys::OpenResult& result, std::string& reason) {
+  return sys::OpenForReading(path, result, reason);
+}
+
+std::FILE* OpenFileToRead(const std::string& path) {
+  sys::OpenResult result = sys::OpenResult::kFailed;
+  std::string reason;
   std::FILE* file = sys::OpenForReading(path, result, reason);
   if (result == sys::OpenResult::kNotRegular) {
     std::vector<std::string>& refused = fileReadNotices.refused;
@@ -16,12 +22,6 @@ std::FILE* OpenFileToRead(const std::string& path, sys::OpenResult& result, std:
     }
   }
   return file;
-}
-
-std::FILE* OpenFileToRead(const std::string& path) {
-  sys::OpenResult result = sys::OpenResult::kFailed;
-  std::string reason;
-  return OpenFileToRead(path, result, reason);
 }
 
 bool IsFileToRead(const std::string& path) {

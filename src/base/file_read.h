@@ -9,8 +9,9 @@
 
 #include "base/system.h"
 
-// The file, or null (result and reason say why).
+// The file, or null (result and reason say why, and the caller tells the player).
 std::FILE* OpenFileToRead(const std::string& path, sys::OpenResult& result, std::string& reason);
+// The file, or null; a file that is not regular is named here.
 std::FILE* OpenFileToRead(const std::string& path);
 // True when the file is there, regular and can be opened now.
 bool IsFileToRead(const std::string& path);

@@ -125,13 +125,13 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
   EXPECT_EQ(app.frameNumber, 8u);
 
   // The same click one frame later is caught at the frame it changes.
-  std::ifstream in(recording);
+  std::ifstream in(recording, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   const auto at = text.find("2 w ");
   ASSERT_NE(at, std::string::npos) << text;
   text[at] = '3';
   const std::string moved = TempPath("replay_script_moved.rec");
-  std::ofstream(moved) << text;
+  std::ofstream(moved, std::ios::binary) << text;
   EXPECT_EQ(replay(moved), 2);
 }
 

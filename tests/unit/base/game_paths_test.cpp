@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "audio/music.h"
+#include "base/system.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "platform/headless/headless_platform.h"
@@ -142,7 +143,7 @@ class GamePathsTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  std::string Root() const { return root_.string() + "/"; }
+  std::string Root() const { return root_.generic_string() + "/"; }
 
   // prefix/games/pelmarix with its data in prefix/share/games/pelmarix/.
   void Install() {
@@ -155,6 +156,9 @@ class GamePathsTest : public ::testing::Test {
     env.xdgConfigHome = Root() + "config";
     env.xdgDataHome = "";
     env.xdgCacheHome = "relative/cache";
+    // The XDG layout on every system (Windows names its own folders, which a table tests).
+    env.roamingData = "";
+    env.localData = "";
     app.appDir = Root() + "prefix/games/";
     gamePaths = ResolveGamePaths(env);
   }
@@ -185,6 +189,7 @@ TEST_F(GamePathsTest, ThePortableLayoutKeepsEverythingBesideTheProgram) {
 }
 
 TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOwn) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   ASSERT_TRUE(gamePaths.installed);
   const std::string share = Root() + "prefix/share/games/pelmarix/";
@@ -201,8 +206,10 @@ TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOw
   EXPECT_EQ(ShippedCounterpart(user + "record/garden.brf"), "");
   EXPECT_EQ(ShippedCounterpart("/elsewhere/music/x"), "");
 
-  // Folders are made when needed, private to the player; the shipped ones are never touched.
+  // Folders are made when needed, private to the player (where modes say so); the shipped ones
+  // are never touched.
   ASSERT_TRUE(MakeFolderFor(SettingsFilePath()));
+  if (!sys::RoamingDataFolder().empty()) return;  // Windows: the access lists of the profile
   struct stat st {};
   ASSERT_EQ(::stat((Root() + "config/pelmarix").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -212,6 +219,7 @@ TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOw
 }
 
 TEST_F(GamePathsTest, APlayersMusicAndWallpapersComeFirstThenTheShippedOnes) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   const std::string share = Root() + "prefix/share/games/pelmarix/";
   const std::string user = UserDataDir();
@@ -233,6 +241,7 @@ TEST_F(GamePathsTest, APlayersMusicAndWallpapersComeFirstThenTheShippedOnes) {
 }
 
 TEST_F(GamePathsTest, APlayersThemeIsListedAndHidesTheShippedOneOfTheSameName) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   const std::string share = Root() + "prefix/share/games/pelmarix/";
   const std::string built = std::string(PELMARIX_GAME_DIR) + "/stage/";
@@ -260,6 +269,7 @@ TEST_F(GamePathsTest, APlayersThemeIsListedAndHidesTheShippedOneOfTheSameName) {
 }
 
 TEST_F(GamePathsTest, AnUnwritableSettingsFolderIsReportedOnceAndTheOldFileKept) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   ASSERT_TRUE(MakeFolderFor(SettingsFilePath()));
   Write(SettingsFilePath(), "[Control]\nSlider=77\n");

@@ -13,7 +13,11 @@
 #include "base/file_read.h"
 #include "base/safe_file.h"
 #include "base/system.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/platform.h"
 #include "settings/ini_file.h"
+#include "settings/settings.h"
+#include "settings/settings_file.h"
 
 namespace {
 
@@ -49,6 +53,35 @@ TEST_F(PosixFiles, AFifoIsNeverWaitedOnAndNamedOnce) {
   const std::string told = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   EXPECT_NE(told.find(path + " is not a regular file"), std::string::npos) << told;
+}
+
+TEST_F(PosixFiles, ASettingsFileThatCannotBeReadIsNotWrittenOver) {
+  // A save keeps the keys it does not write as the file has them, so a file it cannot read is
+  // left alone, not replaced by the game's keys alone.
+  const std::string path = folder_ + "block.ini";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  platform::HeadlessPlatform headless;
+  platform::SetCurrent(&headless);
+  ResetSettings();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SaveSettings(path));
+  EXPECT_FALSE(WriteNameEntry(path));
+  const std::string told = testing::internal::GetCapturedStderr();
+  platform::SetCurrent(nullptr);
+  ResetSettings();
+  struct stat st {};
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  // Each said once: the file that is not read, the save that is not made.
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (std::size_t at = told.find(text); at != std::string::npos; at = told.find(text, at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_EQ(count(path + " is not a regular file"), 1u) << told;
+  EXPECT_EQ(count("settings not saved to " + path), 1u) << told;
+  EXPECT_EQ(headless.record.warnings.size(), 1u);
 }
 
 TEST_F(PosixFiles, TheSafeWriterFollowsNoLinkAtItsTemporaryName) {

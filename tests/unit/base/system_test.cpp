@@ -186,8 +186,9 @@ TEST_F(SystemFiles, OnlyRegularFilesAreOpenedToRead) {
   EXPECT_EQ(result, sys::OpenResult::kMissing);
   fs::create_directory(sys::FilePath(folder_ + "block.ini"));
   testing::internal::CaptureStderr();
-  EXPECT_EQ(OpenFileToRead(folder_ + "block.ini", result, reason), nullptr);
+  EXPECT_EQ(sys::OpenForReading(folder_ + "block.ini", result, reason), nullptr);
   EXPECT_EQ(result, sys::OpenResult::kNotRegular);
+  EXPECT_EQ(OpenFileToRead(folder_ + "block.ini"), nullptr);
   EXPECT_FALSE(IsFileToRead(folder_ + "block.ini"));
   const std::string told = testing::internal::GetCapturedStderr();
   // Said once, naming the file.

@@ -192,16 +192,14 @@ TEST_F(RecordsTest, AFileThatFailsItsCheckIsKeptAsBadBeforeTheDefaultsAreWritten
 }
 
 TEST_F(RecordsTest, AFileThatCannotBeReadIsNeverOverwrittenAndThePlayerIsToldOnce) {
-  // A folder in the file's place cannot be read, even by root; without root, no permission
-  // does the same.
+  // A folder in the file's place cannot be read, even by root; where no permission stops the
+  // player from reading (not root, not Windows), a file without permissions does the same.
   std::filesystem::create_directory(File());
   std::vector<std::string> paths = {File()};
-  if (::geteuid() != 0) {
-    records.ngScoreTable[0].score = 4242;
-    ASSERT_TRUE(SaveRecords("other.bt2"));
-    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::none);
-    paths.push_back(File("other.brf"));
-  }
+  records.ngScoreTable[0].score = 4242;
+  ASSERT_TRUE(SaveRecords("other.bt2"));
+  std::filesystem::permissions(File("other.brf"), std::filesystem::perms::none);
+  if (!std::ifstream(File("other.brf"))) paths.push_back(File("other.brf"));
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const std::string theme = path == File() ? "theme.bt2" : "other.bt2";
@@ -223,8 +221,8 @@ TEST_F(RecordsTest, AFileThatCannotBeReadIsNeverOverwrittenAndThePlayerIsToldOnc
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
   }
   EXPECT_TRUE(std::filesystem::is_directory(File()));
+  std::filesystem::permissions(File("other.brf"), std::filesystem::perms::owner_all);
   if (paths.size() > 1) {
-    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadI32(ReadBytes(File("other.brf")), 28 + 12), 4242) << "not overwritten";
   }
 }
