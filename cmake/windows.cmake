@@ -1,6 +1,9 @@
 # The Windows build, cross-built with cmake/toolchain-mingw64.cmake by scripts/build-windows.sh:
 # the exe's resources, the game data of a Linux build, the DLLs beside the game, and the zip and
-# the installer (CPack). Included from the top-level CMakeLists.txt for WIN32 only.
+# the installer (CPack). Included from the top-level CMakeLists.txt; nothing for other systems.
+if(NOT WIN32)
+  return()
+endif()
 set(PELMARIX_DATA_FROM "" CACHE PATH
     "A Linux build folder of these sources: its game/ data and icons/ are packed for Windows")
 if(NOT EXISTS "${PELMARIX_DATA_FROM}/game/data/150font.bmp")

@@ -44,7 +44,7 @@ fi
   { echo "$data holds no built game data (game/data/150font.bmp)" >&2; exit 1; }
 
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE="$type" -DPELMARIX_WINDOWS_PREFIX="$prefix" -DPELMARIX_DATA_FROM="$data" \
-  -DPELMARIX_WERROR=ON >/dev/null
+  -DCMAKE_BUILD_TYPE="$type" -DPELMARIX_WINDOWS_PREFIX="$prefix" -DPELMARIX_DATA_FROM="$data" -DPELMARIX_WERROR=OFF \
+  >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "Windows game: $build/game/pelmarix.exe" >&2

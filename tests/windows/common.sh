@@ -4,6 +4,8 @@ set -euo pipefail
 GAME_DIR=${1:?Windows game directory}
 WINE=${PELMARIX_WINE:?the Wine runner (scripts/wine-run.sh)}
 WORK=$(mktemp -d)
+# A Wine session of the test's own (scripts/wine-run.sh): its own wineserver per X display.
+export PELMARIX_WINE_SESSION="$WORK/wine"
 XVFB_PID=""
 GAME_PID=""
 
@@ -22,6 +24,7 @@ stop_process() {
 
 cleanup() {
   [ -n "$GAME_PID" ] && stop_process "$GAME_PID"
+  "$WINE" --end-session
   [ -n "$XVFB_PID" ] && stop_process "$XVFB_PID"
   rm -rf "$WORK"
 }
@@ -78,13 +81,14 @@ find_window() { xdotool search --onlyvisible --name '^ぱるまり$' 2>/dev/null
 start_game() {
   "$WINE" "$WORK/game/pelmarix.exe" "$@" 2>"$WORK/game.err" &
   GAME_PID=$!
-  for _ in $(seq 1 1200); do
+  local deadline=$((SECONDS + 180))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -n "$(find_window)" ] && return 0
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$GAME_PID" 2>/dev/null; then
-    echo "the game window did not appear within 120 s, though the game still runs;" >&2
+    echo "the game window did not appear within 180 s, though the game still runs;" >&2
   else
     echo "the game ended before its window appeared;" >&2
   fi

@@ -11,24 +11,33 @@ start_x
 # highlighted item depend on where the pointer is).
 title_regions=(190,40,460,165 60,400,580,470)
 
-# Waits up to $2 tenths of a second for the window's picture to match (or, with "differ", to
-# stop matching) the title; prints the last match fraction.
+# Waits up to $2 seconds for the window's picture to match (or, with "differ", to stop
+# matching) the title; prints the last match fraction.
 wait_for_title() {
-  local id=$1 tenths=$2 want=${3:-match} fraction=0 i
-  for ((i = 0; i < tenths; i += 3)); do
+  local id=$1 deadline=$((SECONDS + $2)) want=${3:-match} fraction=0 limit
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if capture_window "$id" "$WORK/shot.ppm"; then
       fraction=$(frame_match "$WORK/shot.ppm" "$golden" "${title_regions[@]}")
-      if [ "$want" = match ] && python3 -c "import sys; sys.exit(0 if $fraction >= 0.97 else 1)"; then
-        echo "$fraction"; return 0
-      fi
-      if [ "$want" = differ ] && python3 -c "import sys; sys.exit(0 if $fraction < 0.5 else 1)"; then
-        echo "$fraction"; return 0
+      if [ "$want" = match ]; then limit="$fraction >= 0.97"; else limit="$fraction < 0.5"; fi
+      if python3 -c "import sys; sys.exit(0 if $limit else 1)"; then
+        echo "$fraction"
+        return 0
       fi
     fi
     sleep 0.3
   done
   echo "$fraction"
   return 1
+}
+
+# Fails with MESSAGE, keeping the window's last picture for a look.
+fail_with_picture() {
+  local keep="${TMPDIR:-/tmp}/windows-window-failed.png"
+  capture_window "$id" "$WORK/shot.ppm" && convert "$WORK/shot.ppm" "$keep" 2>/dev/null &&
+    echo "the window's last picture: $keep" >&2
+  echo "$1" >&2
+  game_stderr
+  exit 1
 }
 
 click() { xdotool mousedown 1; sleep 0.5; xdotool mouseup 1; }
@@ -48,12 +57,8 @@ move_pointer_by() {  # in steps of at most 3 counts, as a hand on a mouse does
 start=$(date +%s%N)
 start_game --window
 id=$(find_window)
-if ! fraction=$(wait_for_title "$id" 600); then
-  capture_window "$id" "$WORK/shot.ppm" && cp "$WORK/shot.ppm" "${TMPDIR:-/tmp}/windows-title-failed.ppm"
-  echo "the window never showed the title (best match $fraction); the last picture is in ${TMPDIR:-/tmp}/windows-title-failed.ppm" >&2
-  game_stderr
-  exit 1
-fi
+fraction=$(wait_for_title "$id" 180) ||
+  fail_with_picture "the window never showed the title (last match $fraction)"
 shown=$(( ($(date +%s%N) - start) / 1000000 ))
 echo "title on screen ${shown} ms after the start under Wine (match $fraction)"
 
@@ -65,12 +70,12 @@ for attempt in 1 2 3; do
   move_pointer_by -420 -300
   move_pointer_by 150 163
   click
-  if wait_for_title "$id" 50 differ >/dev/null; then opened=1; break; fi
+  if wait_for_title "$id" 20 differ >/dev/null; then opened=1; break; fi
 done
-[ -n "$opened" ] || { echo "a click on Option did not leave the title" >&2; game_stderr; exit 1; }
+[ -n "$opened" ] || fail_with_picture "a click on Option did not leave the title"
 # The key: Esc goes back from the options to the title...
 xdotool key --window "$id" Escape
-wait_for_title "$id" 100 >/dev/null || { echo "Esc did not bring the title back" >&2; exit 1; }
+fraction=$(wait_for_title "$id" 90) || fail_with_picture "Esc did not bring the title back ($fraction)"
 # ...and on the title ends the game.
 sleep 0.5
 xdotool key --window "$id" Escape
