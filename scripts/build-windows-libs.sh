@@ -5,10 +5,11 @@
 # Prints the prefix's path on its last line. A prefix is reused as long as the versions, the
 # compiler and this script are the same (its name is a hash of the three); a new one is built
 # beside it otherwise.
+#   PELMARIX_CACHE=DIR  where the sources and prefixes are kept (default .cache/)
 #   JOBS=N   parallel compile jobs (default: the number of cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cache="$root/.cache"
+cache=${PELMARIX_CACHE:-$root/.cache}
 jobs=${JOBS:-$(nproc)}
 
 # Debian 12's source packages. The tarballs are "+dfsg" ones, but what these builds use is

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # wine-run.sh PROGRAM.exe ARGS...: runs a Windows program of the build under Wine, in the
-# project's own Wine prefix (.cache/wine-prefix, or $WINEPREFIX when set), made on first use.
+# project's own Wine prefix (.cache/wine-prefix, $PELMARIX_CACHE/wine-prefix, or $WINEPREFIX when
+# set), made on first use.
 # The cross build's ctest runs every Windows test through it (CMAKE_CROSSCOMPILING_EMULATOR).
 #   PELMARIX_WINE_SESSION=DIR  runs in a Wine session of its own (its own wineserver) kept in DIR,
 #     one per X display: Wine binds its desktop to the display of the session's first program,
@@ -9,7 +10,7 @@
 #     `wine-run.sh --end-session` ends the session's servers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-export WINEPREFIX=${WINEPREFIX:-$root/.cache/wine-prefix}
+export WINEPREFIX=${WINEPREFIX:-${PELMARIX_CACHE:-$root/.cache}/wine-prefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer prompts: the game needs neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
