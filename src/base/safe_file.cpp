@@ -1,6 +1,35 @@
 #include "base/safe_file.h"
 
+#include <filesystem>
+
 SafeWriteCalls safeWriteCalls;
+
+namespace {
+
+bool IsOwnTemporaryName(const std::string& name, const std::string& prefix) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (name.size() != prefix.size() + sys::kTemporaryLetters + kEnd.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kEnd)) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + sys::kTemporaryLetters; ++i) {
+    const char c = name[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'v'))) return false;
+  }
+  return true;
+}
+
+// A save killed between its create and its rename leaves its temporary file behind; the next
+// save of the same file removes it. Only names this writer makes for that file are touched.
+void RemoveLeftTemporaries(const std::string& folder, const std::string& fileName) {
+  const std::string prefix = fileName + ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(sys::FilePath(folder), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = sys::PathText(it->path().filename());
+    if (IsOwnTemporaryName(name, prefix)) safeWriteCalls.remove(folder + name);
+  }
+}
+
+}  // namespace
 
 void ResetSafeWriteCalls() { safeWriteCalls = SafeWriteCalls{}; }
 
@@ -29,6 +58,8 @@ bool WriteFileSafely(const std::string& path, std::string_view content, std::str
   if (!calls.close(file, reason)) return fail(temporary, "cannot close", false);
   if (!calls.replace(temporary, path, reason)) return fail(path, "cannot replace", false);
   const std::size_t slash = path.rfind('/');
-  calls.syncFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+  const std::string folder = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  calls.syncFolder(folder);
+  RemoveLeftTemporaries(folder, path.substr(slash == std::string::npos ? 0 : slash + 1));
   return true;
 }

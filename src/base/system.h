@@ -51,8 +51,11 @@ std::FILE* OpenForReading(const std::string& path, OpenResult& result, std::stri
 
 // ---- the safe writer's steps ----
 using FileHandle = std::intptr_t;  // a descriptor or a handle, by system
+// The random part of a temporary name: this many of the letters 0-9 and a-v.
+constexpr std::size_t kTemporaryLetters = 16;
 constexpr FileHandle kNoFile = -1;
-// Creates a new file beside path, named path + "." + random letters + ".tmp" so that no one can
+// Creates a new file beside path, named path + "." + kTemporaryLetters random letters + ".tmp" so
+// that no one can
 // place anything at that name in advance; never opens an existing file or follows a link.
 bool CreateTemporaryFile(const std::string& path, FileHandle& file, std::string& temporary,
                          std::string& reason);

@@ -86,7 +86,7 @@ bool AsciiOnly(std::string_view text, std::string& out, bool markDropped) {
 }
 
 std::string RandomLetters() {
-  std::array<unsigned char, 8> bytes{};
+  std::array<unsigned char, 16> bytes{};
   std::size_t got = 0;
   while (got < bytes.size()) {
     const ssize_t n = ::getrandom(bytes.data() + got, bytes.size() - got, 0);
@@ -101,10 +101,13 @@ std::string RandomLetters() {
     // reliably, and O_EXCL keeps the write safe whatever the name.
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
-                              static_cast<std::uint64_t>(::getpid()) << 32 ^
-                              static_cast<std::uint64_t>(now.tv_sec);
-    std::memcpy(bytes.data(), &mix, bytes.size());
+    std::uint64_t mix = static_cast<std::uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                        static_cast<std::uint64_t>(::getpid()) << 32 ^
+                        static_cast<std::uint64_t>(now.tv_sec);
+    for (unsigned char& b : bytes) {
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      b = static_cast<unsigned char>(mix >> 56);
+    }
   }
   static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuv";
   std::string text;

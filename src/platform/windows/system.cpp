@@ -102,17 +102,18 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 }
 
 std::string RandomLetters() {
-  std::array<unsigned char, 8> bytes{};
+  std::array<unsigned char, 16> bytes{};
   if (BCryptGenRandom(nullptr, bytes.data(), static_cast<ULONG>(bytes.size()),
                       BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
     // No random source: the clock still changes the name every try, and CREATE_NEW keeps the
     // write safe whatever the name.
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    const std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull ^
-                              static_cast<std::uint64_t>(GetCurrentProcessId()) << 32;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      bytes[i] = static_cast<unsigned char>(mix >> (8 * i));
+    std::uint64_t mix = static_cast<std::uint64_t>(now.QuadPart) * 0x9E3779B97F4A7C15ull ^
+                        static_cast<std::uint64_t>(GetCurrentProcessId()) << 32;
+    for (unsigned char& b : bytes) {
+      mix = mix * 6364136223846793005ull + 1442695040888963407ull;
+      b = static_cast<unsigned char>(mix >> 56);
     }
   }
   static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuv";

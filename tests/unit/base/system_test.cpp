@@ -266,6 +266,21 @@ TEST_F(SystemFiles, TheTemporaryNameIsNewEachTimeAndNothingAtTheOldNameIsTouched
   EXPECT_EQ(Names(), (std::vector<std::string>{"block.ini", "block.ini.tmp", "other.txt.tmp"}));
 }
 
+TEST_F(SystemFiles, TheNextSaveRemovesWhatAKilledSaveLeft) {
+  // A save killed before its rename leaves a file of the writer's own name; names like it that
+  // the writer never makes stay.
+  std::string error;
+  for (const char* name : {"block.ini.0123456789abcdef.tmp", "block.ini.0123456789abcdefg.tmp",
+                           "block.ini.0123456789abcdew.tmp", "other.ini.0123456789abcdef.tmp"}) {
+    ASSERT_TRUE(WriteFileSafely(folder_ + name, "left", error)) << error;
+  }
+  ASSERT_TRUE(WriteFileSafely(folder_ + "block.ini", "whole", error)) << error;
+  EXPECT_EQ(Read(folder_ + "block.ini"), "whole");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"block.ini", "block.ini.0123456789abcdefg.tmp",
+                                               "block.ini.0123456789abcdew.tmp",
+                                               "other.ini.0123456789abcdef.tmp"}));
+}
+
 TEST_F(SystemFiles, AFailedStepLeavesTheOldFileAndNoTemporaryFile) {
   std::string error;
   ASSERT_TRUE(WriteFileSafely(folder_ + "block.ini", "old", error)) << error;
