@@ -363,7 +363,9 @@ bool RenameOver(const std::string& from, const std::string& to, std::string& rea
     const bool held = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
                       code == ERROR_ACCESS_DENIED;
     if (!held || attempt == 5) {
-      reason = held ? "in use by another program" : ErrorText(code);
+      reason = held && code != ERROR_ACCESS_DENIED ? "in use by another program" : ErrorText(code);
+      // Windows refuses a file another program has open with "access denied" too.
+      if (code == ERROR_ACCESS_DENIED) reason += " (no permission, or in use by another program)";
       return false;
     }
     Sleep(40);
