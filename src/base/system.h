@@ -85,6 +85,11 @@ void ReleaseInstanceLock(InstanceLock& lock);
 bool ShiftJisToUtf8(std::string_view text, std::string& out);
 bool Utf8ToShiftJis(std::string_view text, std::string& out);
 
+// ---- the player's language ----
+// The language the system shows its own texts in, as a locale name ("ja_JP"); "" where the
+// locale variables alone say it (POSIX).
+std::string DisplayLanguage();
+
 // ---- the clock and the system's name ----
 bool LocalTime(std::time_t when, std::tm& local);
 // A short name of the running system ("Linux 6.1.0", "Windows 10").

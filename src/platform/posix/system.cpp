@@ -294,6 +294,8 @@ bool Utf8ToShiftJis(std::string_view text, std::string& out) {
   return converter.Run(text, out);
 }
 
+std::string DisplayLanguage() { return ""; }
+
 bool LocalTime(std::time_t when, std::tm& local) { return ::localtime_r(&when, &local) != nullptr; }
 
 std::string OsName() {

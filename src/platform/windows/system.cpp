@@ -483,6 +483,18 @@ bool Utf8ToShiftJis(std::string_view text, std::string& out) {
   return clean;
 }
 
+std::string DisplayLanguage() {
+  std::array<wchar_t, LOCALE_NAME_MAX_LENGTH> name{};
+  const LCID locale = MAKELCID(GetUserDefaultUILanguage(), SORT_DEFAULT);
+  if (LCIDToLocaleName(locale, name.data(), static_cast<int>(name.size()), 0) <= 0) return "";
+  // "ja-JP" in the form of the locale variables, "ja_JP".
+  std::string text = Narrow(name.data());
+  for (char& c : text) {
+    if (c == '-') c = '_';
+  }
+  return text;
+}
+
 bool LocalTime(std::time_t when, std::tm& local) { return localtime_s(&local, &when) == 0; }
 
 std::string OsName() {
