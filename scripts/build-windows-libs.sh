@@ -27,8 +27,10 @@ compiler_version=$("$mingw-g++-posix" --version | head -n 1)
 # GoogleTest is built from the googletest package's sources in /usr/src.
 gtest_version=$(dpkg-query -W -f='${Version}' googletest)
 
+# The key: the versions, the compiler, the toolchain file and the recipe (this script from the
+# line "# The recipe" on), so that an edit of how the sources are fetched keeps the prefix.
 key=$( { printf '%s\n' "${pins[@]}" "$compiler_version" "googletest=$gtest_version"
-         cat "$0" "$toolchain"; } | sha256sum | cut -c1-16)
+         cat "$toolchain"; sed -n '/^# The recipe/,$p' "$0"; } | sha256sum | cut -c1-16)
 prefix="$cache/windows-prefix/$key"
 if [ -f "$prefix/.complete" ]; then
   echo "Windows libraries: cached in $prefix" >&2
@@ -54,7 +56,7 @@ for pin in "${pins[@]}"; do
   [ -d "$src/$name-$upstream" ] || missing+=("$pin")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  list=/etc/apt/sources.list.d/pelmarix-deb-src.sources
+  list=/etc/apt/sources.list.d/pelmarix-deb-src-$$.sources
   remove_list() { "${as_root[@]}" rm -f "$list"; "${as_root[@]}" apt-get update -qq || true; }
   trap remove_list EXIT
   # The same archives, suites and keys as the machine's own deb entries.
@@ -83,6 +85,7 @@ source_dir() { # NAME: the unpacked source folder of a pinned package
 
 # Installed straight into the final folder (the .pc files and CMake packages name it); the
 # stamp .complete, written last, is what makes it count.
+# The recipe: everything from here on goes into the prefix's key.
 staging="$prefix"
 rm -rf "$staging" "$cache/windows-libs-build"
 mkdir -p "$staging"
