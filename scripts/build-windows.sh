@@ -43,8 +43,15 @@ fi
 [ -f "$data/game/data/150font.bmp" ] ||
   { echo "$data holds no built game data (game/data/150font.bmp)" >&2; exit 1; }
 
+# A build made against another prefix (new versions, a new compiler) is configured afresh: the
+# cached pkg-config answers name the old one.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qx "PELMARIX_WINDOWS_PREFIX:[A-Z]*=$prefix" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+# Warnings are not errors here, as in the Linux Release build: GCC 12 warns falsely at -O3.
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE="$type" -DPELMARIX_WINDOWS_PREFIX="$prefix" -DPELMARIX_DATA_FROM="$data" -DPELMARIX_WERROR=OFF \
-  >/dev/null
+  -DCMAKE_BUILD_TYPE="$type" -DPELMARIX_WINDOWS_PREFIX="$prefix" -DPELMARIX_DATA_FROM="$data" \
+  -DPELMARIX_WERROR=OFF >/dev/null
 cmake --build "$build" -j "$jobs"
 echo "Windows game: $build/game/pelmarix.exe" >&2
