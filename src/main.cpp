@@ -11,15 +11,15 @@
 #include "app/replay_check.h"
 #include "app/replay_library.h"
 #include "base/game_paths.h"
+#include "base/system.h"
 #include "editor/editor.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
-#include "platform/program_directory.h"
 #include "platform/sdl/sdl_platform.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = sys::Arguments(argc, argv);
   if (args.size() == 3 && args[0] == platform::kWarningBoxOption) {
     return platform::RunWarningBoxProcess(args[1], args[2]);
   }
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
   if (cl.listReplays) {
     // Needs no display: only the layout decides where the folder is.
-    app.appDir = platform::ExecutableDirectory();
+    app.appDir = sys::ProgramFolder();
     gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
     const std::vector<ReplaySummary> kept = ListReplays(ReplayFolder());
     if (kept.empty()) {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/file_read.h"
+#include "base/system.h"
 #include "base/utf8.h"
 
 TranslationState translation;
@@ -76,7 +78,8 @@ class MoReader {
 
 bool ReadCatalogFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::string& error) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file;
+  OpenStreamToRead(file, path, std::ios::binary | std::ios::ate);
   if (!file) {
     error = "cannot be opened";
     return false;
@@ -101,7 +104,8 @@ bool ReadCatalogFile(const std::string& path, std::vector<std::uint8_t>& bytes,
 void ResetTranslation() { translation = TranslationState{}; }
 
 LocaleEnvironment ReadLocaleEnvironment() {
-  return {Variable("LANGUAGE"), Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG")};
+  return {Variable("LANGUAGE"), Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"),
+          sys::DisplayLanguage()};
 }
 
 GameLanguage ChooseGameLanguage(std::string_view setting, const LocaleEnvironment& environment) {
@@ -114,7 +118,7 @@ GameLanguage ChooseGameLanguage(std::string_view setting, const LocaleEnvironmen
   std::string_view locale;
   for (const std::string_view candidate :
        {firstListed, std::string_view(environment.lcAll), std::string_view(environment.lcMessages),
-        std::string_view(environment.lang)}) {
+        std::string_view(environment.lang), std::string_view(environment.systemLanguage)}) {
     if (!candidate.empty()) {
       locale = candidate;
       break;

@@ -22,13 +22,16 @@ struct LocaleEnvironment {
   std::string lcAll;       // LC_ALL
   std::string lcMessages;  // LC_MESSAGES
   std::string lang;        // LANG
+  // The system's own display language where it has one (Windows), asked after the variables.
+  std::string systemLanguage;
 };
 
 LocaleEnvironment ReadLocaleEnvironment();
 
 // "ja" and "en" decide alone. Any other setting looks at the first of LANGUAGE's first entry,
-// LC_ALL, LC_MESSAGES and LANG that is not empty: a Japanese locale, the plain C or POSIX locale,
-// or none at all keep the original Japanese; every other language gives English.
+// LC_ALL, LC_MESSAGES, LANG and the system's display language that is not empty: a Japanese
+// locale, the plain C or POSIX locale, or none at all keep the original Japanese; every other
+// language gives English.
 GameLanguage ChooseGameLanguage(std::string_view setting, const LocaleEnvironment& environment);
 
 struct CatalogEntry {

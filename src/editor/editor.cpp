@@ -11,8 +11,10 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "base/byte_io.h"
+#include "base/file_read.h"
 #include "base/game_paths.h"
 #include "base/safe_file.h"
+#include "base/system.h"
 #include "base/translation.h"
 #include "data/byte_pair_encoder.h"
 #include "data/records.h"
@@ -149,7 +151,8 @@ std::string_view NextCharacter(std::string_view text, std::size_t i, char32_t& c
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
@@ -570,7 +573,7 @@ std::string FreeThemeName() {
   for (std::int32_t n = 1;; ++n) {
     const std::string name = "theme" + std::to_string(n);
     std::error_code ec;
-    if (!std::filesystem::exists(ThemeFilePath(name + ".bt2"), ec)) return name;
+    if (!std::filesystem::exists(sys::FilePath(ThemeFilePath(name + ".bt2")), ec)) return name;
   }
 }
 
@@ -675,7 +678,7 @@ bool OpenEditor(const std::string& name, std::string& error) {
     // goes to the player's own folder and hides the shipped file without touching it.
     std::error_code ec;
     editor.shippedFile = IsShippedThemeName(base) && path == editor.folder + editor.fileName;
-    editor.shipped = editor.shippedFile && !std::filesystem::exists(path + ".orig", ec);
+    editor.shipped = editor.shippedFile && !std::filesystem::exists(sys::FilePath(path + ".orig"), ec);
   } else {
     editor.theme.image = NewStageImage(base);
   }
@@ -1038,11 +1041,11 @@ bool EditorSave() {
     if (!editor.shippedFile) return true;
     std::error_code ec;
     const std::string archivePath = editor.folder + editor.fileName;
-    if (std::filesystem::exists(archivePath + ".orig", ec)) return true;
+    if (std::filesystem::exists(sys::FilePath(archivePath + ".orig"), ec)) return true;
     // The archive last: its .orig is what says the shipped files are kept.
     for (const std::string& path : {stem + ".exp", stem + ".en.exp", archivePath}) {
       std::string bytes;
-      if (!std::filesystem::exists(path, ec)) continue;
+      if (!std::filesystem::exists(sys::FilePath(path), ec)) continue;
       if (!ReadWholeFile(path, bytes)) {
         error = path + ": cannot read the shipped file to keep it";
         return false;
@@ -1055,7 +1058,7 @@ bool EditorSave() {
   const auto writeEnglish = [&] {
     if (!english.empty()) return WriteFileSafely(stem + ".en.exp", english, error);
     std::error_code ec;
-    if (std::filesystem::remove(stem + ".en.exp", ec) || !ec) return true;
+    if (std::filesystem::remove(sys::FilePath(stem + ".en.exp"), ec) || !ec) return true;
     error = stem + ".en.exp: cannot remove: " + ec.message();
     return false;
   };

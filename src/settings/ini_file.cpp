@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/file_read.h"
 #include "base/safe_file.h"
 
 namespace {
@@ -164,8 +165,20 @@ IniFile ParseIniText(std::string_view bytes) {
 }
 
 IniFile LoadIniFile(const std::string& path) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
-  if (stream == nullptr) return IniFile{};
+  IniFile file;
+  std::string reason;
+  if (!ReadIniFile(path, file, reason)) return IniFile{};
+  return file;
+}
+
+bool ReadIniFile(const std::string& path, IniFile& file, std::string& reason) {
+  file = IniFile{};
+  sys::OpenResult result = sys::OpenResult::kFailed;
+  std::FILE* stream = OpenFileToRead(path, result, reason);
+  if (stream == nullptr) {
+    if (result == sys::OpenResult::kNotRegular) OpenFileToRead(path);  // named once
+    return result == sys::OpenResult::kMissing;
+  }
   std::string bytes;
   std::array<char, 65536> buffer;
   // One byte beyond the cap tells ParseIniText that the file was cut.
@@ -177,8 +190,12 @@ IniFile LoadIniFile(const std::string& path) {
   }
   const bool failed = std::ferror(stream) != 0;
   std::fclose(stream);
-  if (failed) return IniFile{};
-  return ParseIniText(bytes);
+  if (failed) {
+    reason = "cannot be read";
+    return false;
+  }
+  file = ParseIniText(bytes);
+  return true;
 }
 
 bool ParseIniInteger(std::string_view text, std::int32_t& value) {

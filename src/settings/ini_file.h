@@ -23,6 +23,9 @@ struct IniFile {
 IniFile ParseIniText(std::string_view bytes);
 // A missing or unreadable file gives an empty one.
 IniFile LoadIniFile(const std::string& path);
+// The same, but false when the file is there and cannot be read (in use by another program, no
+// permission, not a regular file): a save over it would lose what it holds.
+bool ReadIniFile(const std::string& path, IniFile& file, std::string& reason);
 
 // Whole-text integer: decimal with an optional sign, or hexadecimal after "0x" or "$" (up to 32
 // bits, taken as the two's complement value). Anything else, or a value out of range, is false.

@@ -86,16 +86,28 @@ std::string JoinWithCommas(const std::vector<std::string>& items) {
   return text;
 }
 
+void ReportWriteFailure(const std::string& path, const std::string& why) {
+  if (settingsFileState.writeFailureReported) return;
+  settingsFileState.writeFailureReported = true;
+  std::fprintf(stderr, "pelmarix: settings not saved to %s (%s)\n", path.c_str(), why.c_str());
+  platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
+}
+
+// The file as it is before a save changes some keys; false (and told once) when it is there but
+// cannot be read, for then a save would drop every key it holds that the game does not write.
+bool ReadForSave(const std::string& path, IniFile& file) {
+  std::string reason;
+  if (playerFiles.leaveUntouched || ReadIniFile(path, file, reason)) return true;
+  ReportWriteFailure(path, "the file there cannot be read: " + reason + "; it is left as it is");
+  return false;
+}
+
 bool ReplaceFile(const IniFile& file, const std::string& path) {
   if (playerFiles.leaveUntouched) return true;
   std::string error;
   MakeFolderFor(path);  // a failure shows in the write
   if (SaveIniFile(file, path, error)) return true;
-  if (!settingsFileState.writeFailureReported) {
-    settingsFileState.writeFailureReported = true;
-    std::fprintf(stderr, "pelmarix: settings not saved to %s (%s)\n", path.c_str(), error.c_str());
-    platform::Current().ShowWarning(kSaveFailedCaption, std::string(Translate(kSaveFailedText)));
-  }
+  ReportWriteFailure(path, error);
   return false;
 }
 
@@ -359,13 +371,15 @@ void StoreSettings(IniFile& file) {
 }
 
 bool SaveSettings(const std::string& path) {
-  IniFile file = LoadIniFile(path);
+  IniFile file;
+  if (!ReadForSave(path, file)) return false;
   StoreSettings(file);
   return ReplaceFile(file, path);
 }
 
 bool WriteNameEntry(const std::string& path) {
-  IniFile file = LoadIniFile(path);
+  IniFile file;
+  if (!ReadForSave(path, file)) return false;
   WriteIniString(file, kGame, "NameEntry", settings.entryName);
   if (settings.entryCount < kEntriesForReverse) {
     ++settings.entryCount;

@@ -6,9 +6,11 @@
 #include <iterator>
 #include <system_error>
 
+#include "base/file_read.h"
 #include "base/game_paths.h"
 #include "base/player_files.h"
 #include "base/safe_file.h"
+#include "base/system.h"
 
 std::string SettingsTemplatePath() { return DataDir() + "data/" + kSettingsTemplateName; }
 
@@ -16,11 +18,12 @@ bool PlaceSettingsTemplate(const std::string& templatePath, const std::string& s
   if (playerFiles.leaveUntouched) return true;
   std::error_code error;
   // A dangling link or anything else in the file's place counts as the player's.
-  if (std::filesystem::symlink_status(settingsPath, error).type() !=
+  if (std::filesystem::symlink_status(sys::FilePath(settingsPath), error).type() !=
       std::filesystem::file_type::not_found) {
     return true;
   }
-  std::ifstream in(templatePath, std::ios::binary);
+  std::ifstream in;
+  OpenStreamToRead(in, templatePath, std::ios::binary);
   if (!in) return true;
   const std::string text(std::istreambuf_iterator<char>(in), {});
   if (in.bad()) return true;

@@ -56,11 +56,13 @@ cmp -s "$game/stage/2424v06.bt2.orig" "$WORK/2424v06.bt2" && ! cmp -s "$game/sta
 [ "$(state frame)" -lt 300 ] || fail "the editor did not end"
 
 # A save that cannot be written says why in the window (a folder where the file must go).
-mkdir "$game/stage/blocked.bt2.tmp"
+mkdir "$game/stage/blocked.bt2"
 { block 2; key 6 S ctrl; } >"$WORK/save.txt"
 edit blocked "$WORK/save.txt" 12
-[ "$(state editorMessage)" = "Cannot save: blocked.bt2.tmp: cannot create: Is a directory" ] ||
-  fail "the failed save did not say why"
+case "$(state editorMessage)" in
+  "Cannot save: blocked.bt2"*": Is a directory") ;;
+  *) fail "the failed save did not say why: $(state editorMessage)" ;;
+esac
 
 # An untitled theme takes its file name as title.
 { block 2; key 6 F2; for f in 8 10 12 14 16 18 20; do key "$f" BackSpace; done; key 22 Return

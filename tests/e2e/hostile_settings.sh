@@ -29,4 +29,17 @@ timeout 120 "$WORK/game/pelmarix" --headless --frames 5 >"$WORK/out.txt" 2>&1 ||
   { echo "a long key name: the game ended with $?"; exit 1; }
 grep -q 'Pause=xxx.*\.\.\.: no such key' "$WORK/out.txt" || { head -c 300 "$WORK/out.txt"; exit 1; }
 [ "$(wc -c <"$WORK/out.txt")" -lt 300 ] || { echo "the key name is quoted whole"; exit 1; }
+# A block.ini that is a FIFO once held start-up for ever: it is read without waiting, named once,
+# and left as it is.
+rm -f "$WORK/game/block.ini"
+mkfifo "$WORK/game/block.ini"
+set +e
+timeout 60 "$WORK/game/pelmarix" --headless --play 2424v06 --frames 60 --dump-state "$WORK/state.txt" \
+  >"$WORK/out.txt" 2>&1
+code=$?
+set -e
+[ "$code" -eq 0 ] || { echo "a FIFO block.ini: the game ended with $code"; cat "$WORK/out.txt"; exit 1; }
+[ -p "$WORK/game/block.ini" ] || { echo "the FIFO block.ini was written over"; exit 1; }
+[ "$(grep -c 'block.ini is not a regular file' "$WORK/out.txt")" -eq 1 ] ||
+  { echo "a FIFO block.ini was not named once:"; cat "$WORK/out.txt"; exit 1; }
 echo ok

@@ -1,17 +1,10 @@
 // The SDL backend: window, full screen, cursor and warnings (the present is sdl_present.cpp).
-#if defined(__linux__)
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/desktop.h"
 #include "platform/sdl/backend_math.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -242,46 +235,8 @@ void SdlPlatform::ConfineCursor(bool confine, const Rect&) {
   state_->ApplyConfinement();
 }
 
-namespace {
-
-#if defined(__linux__)
-// Shows the box from a copy of the game (kWarningBoxOption) and waits for it to be closed. False
-// when that copy could not be started.
-bool ShowWarningFromCopy(const std::string& caption, const std::string& text) {
-  const pid_t game = getpid();
-  std::string option = kWarningBoxOption;
-  std::string captionArg = caption;
-  std::string textArg = text;
-  char program[] = "/proc/self/exe";
-  char* const argv[] = {program, option.data(), captionArg.data(), textArg.data(), nullptr};
-  const pid_t copy = fork();
-  if (copy < 0) return false;
-  if (copy == 0) {
-    // Only calls that are safe between fork and exec. The copy gets a group of its own, which
-    // SDL's child joins, and a signal when the game's thread ends, however it ends.
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != game) _exit(1);
-    execv(program, argv);
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(copy, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// The game's end reaches the copy as SIGTERM: its group, SDL's box child with it, goes.
-void EndBoxGroup(int) { kill(0, SIGKILL); }
-#endif
-
-}  // namespace
-
 int RunWarningBoxProcess(const std::string& caption, const std::string& text) {
-#if defined(__linux__)
-  std::signal(SIGTERM, EndBoxGroup);
-#endif
+  EndBoxWithGame();
   return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(),
                                   nullptr) == 0
              ? 0
@@ -289,9 +244,7 @@ int RunWarningBoxProcess(const std::string& caption, const std::string& text) {
 }
 
 void SdlPlatform::ShowWarning(const std::string& caption, const std::string& text) {
-#if defined(__linux__)
-  if (ShowWarningFromCopy(caption, text)) return;
-#endif
+  if (ShowWarningFromCopy(caption, text, kWarningBoxOption)) return;
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(),
                                state_->window.get()) != 0) {
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());

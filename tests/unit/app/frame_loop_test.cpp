@@ -128,7 +128,7 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
 
   // The same click one frame later is caught at the frame it changes. The line moves to its new
   // frame, before that frame's hash, as the recorder would have written it.
-  std::ifstream in(recording);
+  std::ifstream in(recording, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   const auto at = text.find("2 w ");
   ASSERT_NE(at, std::string::npos) << text;
@@ -138,7 +138,7 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
   event[0] = '3';
   text.insert(text.find("3 h "), event);
   const std::string moved = TempPath("replay_script_moved.rec");
-  std::ofstream(moved) << text;
+  std::ofstream(moved, std::ios::binary) << text;
   EXPECT_EQ(replay(moved), 2);
 }
 

@@ -10,6 +10,7 @@
 #include "base/player_files.h"
 #include "base/translation.h"
 #include "audio/music.h"
+#include "base/system.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "platform/headless/headless_platform.h"
@@ -18,6 +19,7 @@
 #include "settings/settings.h"
 #include "settings/settings_file.h"
 #include "settings/settings_template.h"
+#include "unit/failing_saves.h"
 
 namespace {
 
@@ -80,6 +82,45 @@ TEST(GamePathRules, FollowTheLayoutAndTheXdgVariables) {
   }
 }
 
+TEST(GamePathRules, WindowsFoldersTakeThePlaceOfTheXdgOnesBelowAReadOnlyProgramFolder) {
+  struct Case {
+    const char* what;
+    bool writable;
+    const char* roaming;
+    const char* local;
+    bool installed;
+    const char* configDir;
+    const char* userDir;
+  };
+  const Case cases[] = {
+      {"unzipped anywhere writable: all beside the exe", true, "C:/Users/Ann/AppData/Roaming/",
+       "C:/Users/Ann/AppData/Local/", false, "", ""},
+      {"under Program Files", false, "C:/Users/Ann/AppData/Roaming", "C:/Users/Ann/AppData/Local/",
+       true, "C:/Users/Ann/AppData/Roaming/Pelmarix/", "C:/Users/Ann/AppData/Local/Pelmarix/"},
+      {"a system without its own folders keeps XDG", false, "", "", true,
+       "/home/ann/.config/pelmarix/", "/home/ann/.local/share/pelmarix/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathEnvironment env;
+    env.programDir = "C:/Program Files/Pelmarix/";
+    env.dataBeside = true;
+    env.programDirWritable = c.writable;
+    env.home = "/home/ann";
+    env.xdgConfigHome = "";
+    env.roamingData = c.roaming;
+    env.localData = c.local;
+    const GamePaths paths = ResolveGamePaths(env);
+    EXPECT_EQ(paths.installed, c.installed);
+    if (!c.installed) continue;
+    EXPECT_EQ(paths.dataDir, "C:/Program Files/Pelmarix/");
+    EXPECT_EQ(paths.configDir, c.configDir);
+    EXPECT_EQ(paths.userDir, c.userDir);
+    // The temporary stage file stays on the machine with the player's data.
+    EXPECT_EQ(paths.cacheDir.rfind(c.roaming[0] != '\0' ? c.local : "/home/ann/.cache/", 0), 0u);
+  }
+}
+
 // A program folder of either layout in a scratch folder, with the player's XDG folders.
 class GamePathsTest : public ::testing::Test {
  protected:
@@ -105,7 +146,7 @@ class GamePathsTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
 
-  std::string Root() const { return root_.string() + "/"; }
+  std::string Root() const { return root_.generic_string() + "/"; }
 
   // prefix/games/pelmarix with its data in prefix/share/games/pelmarix/.
   void Install() {
@@ -118,6 +159,9 @@ class GamePathsTest : public ::testing::Test {
     env.xdgConfigHome = Root() + "config";
     env.xdgDataHome = "";
     env.xdgCacheHome = "relative/cache";
+    // The XDG layout on every system (Windows names its own folders, which a table tests).
+    env.roamingData = "";
+    env.localData = "";
     app.appDir = Root() + "prefix/games/";
     gamePaths = ResolveGamePaths(env);
   }
@@ -148,6 +192,7 @@ TEST_F(GamePathsTest, ThePortableLayoutKeepsEverythingBesideTheProgram) {
 }
 
 TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOwn) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   ASSERT_TRUE(gamePaths.installed);
   const std::string share = Root() + "prefix/share/games/pelmarix/";
@@ -164,8 +209,10 @@ TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOw
   EXPECT_EQ(ShippedCounterpart(user + "record/garden.brf"), "");
   EXPECT_EQ(ShippedCounterpart("/elsewhere/music/x"), "");
 
-  // Folders are made when needed, private to the player; the shipped ones are never touched.
+  // Folders are made when needed, private to the player (where modes say so); the shipped ones
+  // are never touched.
   ASSERT_TRUE(MakeFolderFor(SettingsFilePath()));
+  if (!sys::RoamingDataFolder().empty()) return;  // Windows: the access lists of the profile
   struct stat st {};
   ASSERT_EQ(::stat((Root() + "config/pelmarix").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
@@ -175,6 +222,7 @@ TEST_F(GamePathsTest, TheInstalledLayoutReadsTheShareFolderAndWritesThePlayersOw
 }
 
 TEST_F(GamePathsTest, APlayersMusicAndWallpapersComeFirstThenTheShippedOnes) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   const std::string share = Root() + "prefix/share/games/pelmarix/";
   const std::string user = UserDataDir();
@@ -196,6 +244,7 @@ TEST_F(GamePathsTest, APlayersMusicAndWallpapersComeFirstThenTheShippedOnes) {
 }
 
 TEST_F(GamePathsTest, APlayersThemeIsListedAndHidesTheShippedOneOfTheSameName) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   const std::string share = Root() + "prefix/share/games/pelmarix/";
   const std::string built = std::string(PELMARIX_GAME_DIR) + "/stage/";
@@ -223,11 +272,11 @@ TEST_F(GamePathsTest, APlayersThemeIsListedAndHidesTheShippedOneOfTheSameName) {
 }
 
 TEST_F(GamePathsTest, AnUnwritableSettingsFolderIsReportedOnceAndTheOldFileKept) {
+  if (Root()[0] != '/') GTEST_SKIP() << "the XDG variables hold POSIX paths";
   Install();
   ASSERT_TRUE(MakeFolderFor(SettingsFilePath()));
   Write(SettingsFilePath(), "[Control]\nSlider=77\n");
-  // A folder in the temporary file's place makes the write fail, even for root.
-  fs::create_directory(SettingsFilePath() + ".tmp");
+  const FailingSaves failing;
   // Told in the player's language: an English player never sees Japanese, nor an empty box.
   const std::string game = std::string(PELMARIX_GAME_DIR) + "/";
   if (fs::exists(CatalogPath(game))) SetGameLanguage(langEnglish, game);

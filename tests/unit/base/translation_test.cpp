@@ -103,32 +103,36 @@ TEST(ChooseGameLanguage, SettingAndLocaleVariablesDecide) {
   };
   const Case cases[] = {
       // The setting decides alone when it names a language.
-      {"ja", {"en", "en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8"}, langJapanese},
-      {"en", {"ja", "ja_JP.UTF-8", "", "C"}, langEnglish},
+      {"ja", {"en", "en_US.UTF-8", "en_US.UTF-8", "en_US.UTF-8", ""}, langJapanese},
+      {"en", {"ja", "ja_JP.UTF-8", "", "C", ""}, langEnglish},
       // No locale, or the plain C and POSIX locales, keep the original Japanese.
-      {"auto", {"", "", "", ""}, langJapanese},
-      {"auto", {"", "", "", "C"}, langJapanese},
-      {"auto", {"", "", "", "C.UTF-8"}, langJapanese},
-      {"auto", {"", "POSIX", "", ""}, langJapanese},
-      {"auto", {"", "", "", "ja_JP.UTF-8"}, langJapanese},
-      {"auto", {"", "", "", "ja"}, langJapanese},
-      {"auto", {"", "", "", "ja_JP.eucJP@x"}, langJapanese},
+      {"auto", {"", "", "", "", ""}, langJapanese},
+      {"auto", {"", "", "", "C", ""}, langJapanese},
+      {"auto", {"", "", "", "C.UTF-8", ""}, langJapanese},
+      {"auto", {"", "POSIX", "", "", ""}, langJapanese},
+      {"auto", {"", "", "", "ja_JP.UTF-8", ""}, langJapanese},
+      {"auto", {"", "", "", "ja", ""}, langJapanese},
+      {"auto", {"", "", "", "ja_JP.eucJP@x", ""}, langJapanese},
       // Every other language reads English.
-      {"auto", {"", "", "", "en_US.UTF-8"}, langEnglish},
-      {"auto", {"", "", "", "de_DE.UTF-8"}, langEnglish},
-      {"auto", {"", "", "", "jv_ID"}, langEnglish},  // Javanese is not Japanese
+      {"auto", {"", "", "", "en_US.UTF-8", ""}, langEnglish},
+      {"auto", {"", "", "", "de_DE.UTF-8", ""}, langEnglish},
+      {"auto", {"", "", "", "jv_ID", ""}, langEnglish},  // Javanese is not Japanese
       // The first variable set wins: LANGUAGE, LC_ALL, LC_MESSAGES, LANG.
-      {"auto", {"fr:ja", "ja_JP.UTF-8", "", ""}, langEnglish},
-      {"auto", {"ja:en", "en_US.UTF-8", "", ""}, langJapanese},
-      {"auto", {"", "ja_JP.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8"}, langJapanese},
-      {"auto", {"", "C", "en_GB.UTF-8", ""}, langJapanese},
-      {"auto", {"", "", "en_GB.UTF-8", "ja_JP.UTF-8"}, langEnglish},
-      {"auto", {"", "", "ja_JP.UTF-8", "en_GB.UTF-8"}, langJapanese},
+      {"auto", {"fr:ja", "ja_JP.UTF-8", "", "", ""}, langEnglish},
+      {"auto", {"ja:en", "en_US.UTF-8", "", "", ""}, langJapanese},
+      {"auto", {"", "ja_JP.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8", ""}, langJapanese},
+      {"auto", {"", "C", "en_GB.UTF-8", "", ""}, langJapanese},
+      {"auto", {"", "", "en_GB.UTF-8", "ja_JP.UTF-8", ""}, langEnglish},
+      {"auto", {"", "", "ja_JP.UTF-8", "en_GB.UTF-8", ""}, langJapanese},
+      // Where no variable is set, the system's display language (Windows) decides.
+      {"auto", {"", "", "", "", "en_GB"}, langEnglish},
+      {"auto", {"", "", "", "", "ja_JP"}, langJapanese},
+      {"auto", {"", "", "", "ja_JP.UTF-8", "en_US"}, langJapanese},
       // An empty first entry of LANGUAGE names nothing; the next entry does.
-      {"auto", {":en", "", "", "ja_JP.UTF-8"}, langEnglish},
-      {"auto", {":", "", "", "en_US.UTF-8"}, langEnglish},
+      {"auto", {":en", "", "", "ja_JP.UTF-8", ""}, langEnglish},
+      {"auto", {":", "", "", "en_US.UTF-8", ""}, langEnglish},
       // Whatever else the setting holds counts as auto.
-      {"", {"", "", "", "en_US.UTF-8"}, langEnglish},
+      {"", {"", "", "", "en_US.UTF-8", ""}, langEnglish},
   };
   for (const Case& c : cases) {
     const LocaleEnvironment& e = c.environment;

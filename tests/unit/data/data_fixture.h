@@ -31,7 +31,7 @@ class DataFixture : public ::testing::Test {
       std::filesystem::create_directories(root_ / folder);
     }
     ResetAppState();
-    app.appDir = root_.string() + "/";
+    app.appDir = root_.generic_string() + "/";
     settings = Settings{};
     ResetThemes();
     platform::SetCurrent(&headless_);
@@ -43,7 +43,9 @@ class DataFixture : public ::testing::Test {
     std::filesystem::remove_all(root_, ec);
   }
 
-  std::string Path(const std::string& relative) const { return (root_ / relative).string(); }
+  std::string Path(const std::string& relative) const {
+    return (root_ / relative).generic_string();
+  }
 
   static void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "data_fixture.h"
+#include "unit/failing_saves.h"
 
 namespace {
 
@@ -148,17 +149,18 @@ TEST_F(RecordsTest, EasyModeAndEachReverseTypeKeepTheirOwnFile) {
 TEST_F(RecordsTest, AFailedSaveKeepsTheOldFileAndTheTablesAndTellsThePlayer) {
   ASSERT_TRUE(SaveRecords("theme.bt2"));
   const std::vector<std::uint8_t> before = ReadBytes(File());
-  // A folder where the temporary file would go makes the write fail, even for root.
-  std::filesystem::create_directory(File("theme.brf.tmp"));
-  records.ngScoreTable[0].score = 999;
-  EXPECT_FALSE(SaveRecords("theme.bt2"));
-  EXPECT_EQ(ReadBytes(File()), before);
-  EXPECT_EQ(records.ngScoreTable[0].score, 999);
-  ASSERT_EQ(headless_.record.warnings.size(), 1u);
-  EXPECT_FALSE(headless_.record.warnings[0].text.empty());
-  // Told once per run: an unwritable folder would fail again for every theme picked.
-  EXPECT_FALSE(SaveRecords("theme.bt2"));
-  EXPECT_EQ(headless_.record.warnings.size(), 1u);
+  {
+    const FailingSaves failing;
+    records.ngScoreTable[0].score = 999;
+    EXPECT_FALSE(SaveRecords("theme.bt2"));
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(records.ngScoreTable[0].score, 999);
+    ASSERT_EQ(headless_.record.warnings.size(), 1u);
+    EXPECT_FALSE(headless_.record.warnings[0].text.empty());
+    // Told once per run: an unwritable folder would fail again for every theme picked.
+    EXPECT_FALSE(SaveRecords("theme.bt2"));
+    EXPECT_EQ(headless_.record.warnings.size(), 1u);
+  }
 
   // A missing record folder is made again when a record is saved.
   std::filesystem::remove_all(Path("record"));
@@ -190,16 +192,14 @@ TEST_F(RecordsTest, AFileThatFailsItsCheckIsKeptAsBadBeforeTheDefaultsAreWritten
 }
 
 TEST_F(RecordsTest, AFileThatCannotBeReadIsNeverOverwrittenAndThePlayerIsToldOnce) {
-  // A folder in the file's place cannot be read, even by root; without root, no permission
-  // does the same.
+  // A folder in the file's place cannot be read, even by root; where no permission stops the
+  // player from reading (not root, not Windows), a file without permissions does the same.
   std::filesystem::create_directory(File());
   std::vector<std::string> paths = {File()};
-  if (::geteuid() != 0) {
-    records.ngScoreTable[0].score = 4242;
-    ASSERT_TRUE(SaveRecords("other.bt2"));
-    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::none);
-    paths.push_back(File("other.brf"));
-  }
+  records.ngScoreTable[0].score = 4242;
+  ASSERT_TRUE(SaveRecords("other.bt2"));
+  std::filesystem::permissions(File("other.brf"), std::filesystem::perms::none);
+  if (!std::ifstream(File("other.brf"))) paths.push_back(File("other.brf"));
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const std::string theme = path == File() ? "theme.bt2" : "other.bt2";
@@ -221,8 +221,8 @@ TEST_F(RecordsTest, AFileThatCannotBeReadIsNeverOverwrittenAndThePlayerIsToldOnc
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
   }
   EXPECT_TRUE(std::filesystem::is_directory(File()));
+  std::filesystem::permissions(File("other.brf"), std::filesystem::perms::owner_all);
   if (paths.size() > 1) {
-    std::filesystem::permissions(File("other.brf"), std::filesystem::perms::owner_all);
     EXPECT_EQ(ReadI32(ReadBytes(File("other.brf")), 28 + 12), 4242) << "not overwritten";
   }
 }

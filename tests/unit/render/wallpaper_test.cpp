@@ -86,7 +86,7 @@ class WallpaperTest : public ::testing::Test {
            std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "wall" / "2424v06");
-    app.appDir = dir.string() + "/";
+    app.appDir = dir.generic_string() + "/";
     settings.wallDir = app.appDir + "wall/2424v06";
     app.backgroundPixel = kBackground;
     wallSurface = render_test::MakeSurface(384, 448, kUntouched);
