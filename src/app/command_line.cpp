@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/line_reader.h"
+
 namespace {
 
 template <typename T>
@@ -41,7 +43,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     const std::string& a = args[i];
     auto value = [&](std::string& into) {
       if (i + 1 >= args.size()) {
-        error = a + " needs a value";
+        error = QuotedText(a) + " needs a value";
         return false;
       }
       into = args[++i];
@@ -111,7 +113,7 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         return false;
       }
     } else {
-      error = "unknown option " + a;
+      error = "unknown option " + QuotedText(a);
       return false;
     }
   }

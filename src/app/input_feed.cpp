@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/replay_watch.h"
+#include "base/line_reader.h"
 #include "base/safe_file.h"
 #include "data/records.h"
 #include "input/pad.h"
@@ -74,6 +75,7 @@ struct InputFeedState {
   std::vector<InputEvent> startupEvents;  // window messages of the start-up, before frame 0
   std::uint64_t replayLastFrame = 0;
   std::int64_t mismatchFrame = -1;
+  std::uint64_t framesCompared = 0;  // frames 0 .. framesCompared - 1 had their hash compared
   bool sceneEventsDelivered = false;
   std::int32_t replayFps = 0;
   std::vector<RecordFileRead> replayRecordFiles;
@@ -109,6 +111,16 @@ std::int32_t ClampCount(std::int64_t value) {
 
 bool IsMouseCount(std::int32_t value) {
   return value >= -kMouseCountLimit && value <= kMouseCountLimit;
+}
+
+bool IsPadPoll(const PadPoll& poll) {
+  const platform::PadState& p = poll.state;
+  auto within = [](std::int32_t v, std::int32_t low, std::int32_t high) {
+    return v >= low && v <= high;
+  };
+  return within(p.stickX, kPadStickMin, kPadStickMax) &&
+         within(p.stickY, kPadStickMin, kPadStickMax) && within(p.dpadX, -1, 1) &&
+         within(p.dpadY, -1, 1) && within(poll.itemSteps, -kPadItemStepLimit, kPadItemStepLimit);
 }
 
 bool ParseButton(const std::string& word, platform::MouseButton& out) {
@@ -214,8 +226,14 @@ bool LoadInputScript(const std::string& path, std::string& error) {
 bool ReadInputScript(std::istream& in, const std::string& path, std::string& error) {
   std::string line;
   std::int32_t lineNumber = 0;
-  while (std::getline(in, line)) {
+  // A script line is a frame, an action and a key name or a few words of typed text.
+  constexpr std::size_t kScriptLineLimit = 4096;
+  for (LineRead got; (got = ReadLimitedLine(in, line, kScriptLineLimit)) != lrNone;) {
     ++lineNumber;
+    if (got == lrTooLong) {
+      error = path + ":" + std::to_string(lineNumber) + ": a line longer than a script needs";
+      return false;
+    }
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     std::istringstream words(line);
     std::uint64_t frame = 0;
@@ -271,7 +289,7 @@ bool ReadInputScript(std::istream& in, const std::string& path, std::string& err
       ok = false;
     }
     if (!ok) {
-      error = path + ":" + std::to_string(lineNumber) + ": cannot read \"" + line + "\"";
+      error = path + ":" + std::to_string(lineNumber) + ": cannot read \"" + QuotedText(line) + "\"";
       return false;
     }
     feed.script[frame].push_back(a);
@@ -400,16 +418,21 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
                 ReplayHeader& header, std::string& error) {
   std::string line;
   constexpr std::string_view kMagic = "pelmarix-replay ";
-  if (!std::getline(in, line) || !line.starts_with(kMagic)) {
+  if (ReadLimitedLine(in, line, 64) != lrLine || !line.starts_with(kMagic)) {
     error = path + " is not a recording of this game";
+    return false;
+  }
+  if (line.ends_with('\r')) {
+    error = path + " has CRLF line ends (edited on another system?): recordings end their lines "
+                   "with LF alone";
     return false;
   }
   const std::string formatText = line.substr(kMagic.size());
   if (formatText == "1" || formatText == "2") {
     header.format = formatText[0] - '0';
   } else {
-    error = path + " is a recording in format " + formatText + "; this version of the game (" +
-            PELMARIX_VERSION + ") reads formats 1 and 2";
+    error = path + " is a recording in format " + QuotedText(formatText, 20) +
+            "; this version of the game (" + PELMARIX_VERSION + ") reads formats 1 and 2";
     return false;
   }
   // Every frame of a recording writes at least its hash line: "N hash 0123456789abcdef" in
@@ -421,8 +444,13 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
   feed.replayRecordFiles.clear();
   feed.nextRecordFile = 0;
   feed.replaySettingsFiles.clear();
+  feed.framesCompared = 0;
   bool ended = false;
   std::int32_t lineNumber = 1;
+  // The recorder writes the frames in order, each frame's hash as its last line: a frame's lines
+  // after its hash, a frame coming back, a frame without its hash or a second hash for it were
+  // written by someone else.
+  std::int64_t hashedThrough = -1;  // the last frame whose hash has been read
   auto fail = [&](const std::string& what) {
     error = path + ":" + std::to_string(lineNumber) + ": " + what;
     feed.replaying = false;
@@ -432,8 +460,13 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
     feed.replaySettingsFiles.clear();
     return false;
   };
-  while (std::getline(in, line)) {
+  for (;;) {
+    const LineRead got = ReadLimitedLine(in, line, kReplayLineLimit);
+    if (got == lrNone) break;
     ++lineNumber;
+    if (got == lrTooLong) return fail("a line longer than any a recording holds");
+    // The recorder ends every line, the last one too.
+    if (got == lrUnended) return fail("the recording is cut short (inside its last line)");
     std::istringstream words(line);
     std::string first;
     words >> first;
@@ -478,20 +511,31 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
       ended = true;
       continue;
     }
-    std::uint64_t frame = 0;
     if (first.find_first_not_of("0123456789") != std::string::npos || first.size() > 19) {
       return fail("unreadable line");
     }
-    frame = std::stoull(first);
+    const std::uint64_t frame = std::stoull(first);
     if (frame > frameLimit) return fail("frame number out of range");
-    FrameRecord& rec = ReplayFrame(frame);
     std::string what;
     words >> what;
+    const bool hashLine = what == "hash" || (what == "h" && header.format >= 2);
+    if (static_cast<std::int64_t>(frame) <= hashedThrough) {
+      if (hashLine && static_cast<std::int64_t>(frame) == hashedThrough) {
+        return fail("frame " + first + " hashed twice");
+      }
+      return fail("frame " + first + " after the hash of frame " +
+                  std::to_string(hashedThrough) + ": out of order");
+    }
+    if (static_cast<std::int64_t>(frame) > hashedThrough + 1) {
+      return fail("no hash for frame " + std::to_string(hashedThrough + 1));
+    }
+    FrameRecord& rec = ReplayFrame(frame);
     if (what == "i" || what == "s" || what == "m" || what == "w") {
       unsigned kind = 0, key = 0, mods = 0, button = 0;
       words >> kind >> key >> mods >> button;
+      // Start-up events reach the game before its first frame.
       if (!words || kind > InputEvent::quit || key >= platform::kKeyCount || mods > 7 ||
-          button > 3) {
+          button > 3 || (what == "i" && frame != 0)) {
         return fail("unreadable event");
       }
       InputEvent e{static_cast<InputEvent::Kind>(kind), static_cast<Key>(key),
@@ -516,16 +560,15 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
       rec.mouseRead = true;
     } else if (what == "keys") {
       for (unsigned k; words >> k;) {
-        if (k < platform::kKeyCount) rec.keys.push_back(static_cast<Key>(k));
+        if (k >= platform::kKeyCount) return fail("key out of range");
+        rec.keys.push_back(static_cast<Key>(k));
       }
       rec.keysRead = true;
     } else if (what == "pad") {
-      words >> rec.pad.state.stickX >> rec.pad.state.stickY >> rec.pad.state.dpadX >>
-          rec.pad.state.dpadY >> rec.pad.itemSteps;
-      if (!words) {
-        error = path + ":" + std::to_string(lineNumber) + ": unreadable pad entry";
-        return false;
-      }
+      platform::PadState& pad = rec.pad.state;
+      words >> pad.stickX >> pad.stickY >> pad.dpadX >> pad.dpadY >> rec.pad.itemSteps;
+      if (!words) return fail("unreadable pad entry");
+      if (!IsPadPoll(rec.pad)) return fail("pad values out of range");
     } else if (what == "fps") {
       // A frame takes at least a millisecond: no second counts more than 1000.
       if (!(words >> rec.fps) || rec.fps < 0 || rec.fps > 1000) return fail("fps out of range");
@@ -542,14 +585,14 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
       words >> hex;
       bool present = false;
       std::vector<std::uint8_t> bytes;
-      if (!ReadHexBytes(hex, kIniReadCap, present, bytes) ||
-          (!feed.replaySettingsFiles.empty() && feed.replaySettingsFiles.back().frame > frame)) {
+      if (!ReadHexBytes(hex, kIniReadCap, present, bytes)) {
         return fail("unreadable settings file");
       }
       feed.replaySettingsFiles.push_back({frame, std::string(bytes.begin(), bytes.end())});
     } else if (what == "hash") {
       if (!(words >> std::hex >> rec.hash)) return fail("unreadable hash");
       rec.hasHash = true;
+      hashedThrough = static_cast<std::int64_t>(frame);
     } else if (what == "h" && header.format >= 2) {
       std::string hex;
       words >> hex;
@@ -559,17 +602,39 @@ bool ReadReplay(std::istream& in, std::uint64_t fileSize, const std::string& pat
       rec.hash = std::stoul(hex, nullptr, 16);
       rec.hasHash = true;
       rec.shortHash = true;
+      hashedThrough = static_cast<std::int64_t>(frame);
     } else {
-      return fail("unknown entry " + what);
+      return fail("unknown entry " + QuotedText(what, 20));
     }
   }
   // A recording cut short (or holding only its header) would otherwise pass as replayed exactly.
   if (!ended) return fail("the recording has no end line: it is cut short");
-  if (feed.replayLastFrame >= feed.replay.size() || !feed.replay[feed.replayLastFrame].hasHash) {
-    return fail("no hash for the last frame " + std::to_string(feed.replayLastFrame));
+  const auto last = static_cast<std::int64_t>(feed.replayLastFrame);
+  if (hashedThrough > last || feed.replay.size() > feed.replayLastFrame + 1) {
+    return fail("frames after the end frame " + std::to_string(last));
+  }
+  if (hashedThrough < last) {
+    return fail(hashedThrough + 1 == last ? "no hash for the last frame " + std::to_string(last)
+                                          : "no hash for frame " + std::to_string(hashedThrough + 1));
   }
   if (header.format >= 2 && header.gameVersion.empty()) return fail("no version line");
   if (header.startFrame > feed.replayLastFrame) return fail("the game starts after the end");
+  return true;
+}
+
+bool ReplayMatched(const std::string& path, bool toTheEnd, std::string& error) {
+  if (feed.mismatchFrame >= 0) {
+    error = "replay " + path + " differs at frame " + std::to_string(feed.mismatchFrame);
+    return false;
+  }
+  // A game that stops early (a recorded window close, an end the recording does not show) has
+  // not played the frames the recording goes on to.
+  if (toTheEnd && feed.framesCompared <= feed.replayLastFrame) {
+    error = "replay " + path + " differs at frame " + std::to_string(feed.framesCompared) +
+            ": the game ends there, the recording goes on to frame " +
+            std::to_string(feed.replayLastFrame);
+    return false;
+  }
   return true;
 }
 
@@ -808,8 +873,13 @@ void ReadPadDevice(PadPoll& poll) {
   }
   poll = PadPoll{};
   if (!platform::Current().ReadPad(poll.state)) poll.state = platform::PadState{};
-  poll.itemSteps = padFeed.itemSteps;
+  // Held to what a recording may hold, so every recording replays.
+  poll.itemSteps = std::clamp(padFeed.itemSteps, -kPadItemStepLimit, kPadItemStepLimit);
   padFeed.itemSteps = 0;
+  poll.state.stickX = std::clamp(poll.state.stickX, kPadStickMin, kPadStickMax);
+  poll.state.stickY = std::clamp(poll.state.stickY, kPadStickMin, kPadStickMax);
+  poll.state.dpadX = std::clamp(poll.state.dpadX, -1, 1);
+  poll.state.dpadY = std::clamp(poll.state.dpadY, -1, 1);
   const platform::PadState& p = poll.state;
   if (feed.recording &&
       (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
@@ -854,6 +924,8 @@ bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
   }
   if (!feed.replaying) return true;
   if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
+  // The frames run in order: this counts how many of the recording's hashes were compared.
+  if (frame == feed.framesCompared) ++feed.framesCompared;
   const FrameRecord& rec = feed.replay[frame];
   if (rec.hash == (rec.shortHash ? hash & 0xffffffffu : hash)) return true;
   if (feed.mismatchFrame < 0) feed.mismatchFrame = static_cast<std::int64_t>(frame);

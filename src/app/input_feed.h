@@ -78,7 +78,11 @@ bool ReplayedSettingsFile(std::string& text);
 // 2 (what a frame's hash line alone takes), and mouse counts or rates no device gives, are refused
 // the same way.
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error);
-// The same from a stream of size bytes; name stands for the file in messages.
+// The longest line a recording holds: a block.ini of the largest size the game reads, in hex.
+constexpr std::size_t kReplayLineLimit = std::size_t{2} << 20 | 64;
+// The same from a stream of size bytes; name stands for the file in messages. Beyond the above,
+// the frames must come in order, each with its hash as its last line, every frame from 0 to the
+// end frame hashed once and nothing after it.
 bool ReadReplay(std::istream& in, std::uint64_t size, const std::string& name, ReplayHeader& header,
                 std::string& error);
 bool IsReplaying();
@@ -103,6 +107,12 @@ struct PadPoll {
   std::int32_t itemSteps = 0;
 };
 void ReadPadDevice(PadPoll& poll);
+// What a game controller gives in one poll: stick axes in -32768..32767, the d-pad -1..1, and
+// no more shoulder presses than the wheel's counts hold at 120 a notch. Live polls are held to
+// it, and a recording beyond it is refused.
+constexpr std::int32_t kPadStickMin = -32768;
+constexpr std::int32_t kPadStickMax = 32767;
+constexpr std::int32_t kPadItemStepLimit = kMouseCountLimit / 120;
 // The frames-per-second figure is clock-driven; a replay plays back the recorded one.
 std::int32_t FeedFps(std::int32_t measured);
 // Records the state hash of the frame, or compares it with the recording. False on a mismatch.
@@ -111,6 +121,9 @@ bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash);
 std::uint64_t ReplayLastFrame();
 // First frame whose hash differed, or -1.
 std::int64_t ReplayMismatchFrame();
+// After a replay: false (error naming the frame) when a hash differed or, with toTheEnd, when the
+// game stopped before the recording's end frame, so that some of its hashes were never compared.
+bool ReplayMatched(const std::string& path, bool toTheEnd, std::string& error);
 
 using AutoplayHook = AutoplayInput (*)(std::uint64_t frame);
 void SetAutoplay(AutoplayHook hook);

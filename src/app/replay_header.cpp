@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/game_paths.h"
+#include "base/line_reader.h"
 #include "data/themes.h"
 #include "settings/settings.h"
 #include "version.h"
@@ -71,12 +72,12 @@ bool CheckReplaySettings(const ReplayHeader& header, std::string& error) {
       used = 0;
     }
     if (used == 0 || used != text.size()) {
-      error = "the recorded setting " + name + " is not a number: " + text;
+      error = "the recorded setting " + QuotedText(name) + " is not a number: " + QuotedText(text);
       return false;
     }
     for (const SettingRange& r : kRecordedRanges) {
       if (name == r.name && (value < r.low || value > r.high)) {
-        error = "the recorded setting " + name + "=" + text + " lies outside " +
+        error = "the recorded setting " + name + "=" + QuotedText(text) + " lies outside " +
                 std::to_string(r.low) + ".." + std::to_string(r.high);
         return false;
       }
@@ -94,7 +95,7 @@ bool CheckReplayVersion(const ReplayHeader& header, const std::string& path, std
     return false;
   }
   if (header.gameVersion != PELMARIX_VERSION) {
-    error = path + " was recorded by version " + header.gameVersion +
+    error = path + " was recorded by version " + QuotedText(header.gameVersion, 20) +
             " of the game; this is version " PELMARIX_VERSION ", which cannot play it back";
     return false;
   }

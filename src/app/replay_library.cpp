@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/line_reader.h"
 #include "base/safe_file.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::int32_t kSummaryLineLimit = 12;  // the summary stands within the header's lines
+constexpr std::size_t kHeaderLineLimit = 4096;
 
 std::vector<std::string> SplitBars(const std::string& text) {
   std::vector<std::string> parts;
@@ -59,6 +61,10 @@ std::string RecordGameName(const std::string& theme, const std::string& variant,
   name += ".rec";
   return name;
 }
+
+// What the listing prints of a summary's text: a file may hold anything, and the terminal would
+// take escape sequences for commands.
+std::string Shown(const std::string& text) { return QuotedText(text, 40); }
 
 }  // namespace
 
@@ -110,15 +116,24 @@ std::string KeepPlainGame(const std::string& folder, const std::string& stamp,
     name = base + "-" + std::to_string(n) + ".rec";
   }
   if (!WriteFileSafely(folder + name, text, error)) return {};
-  std::vector<std::string> plain;
+  // The others, oldest first by the time their file was written: a name is anyone's to choose,
+  // and the game just kept is never among those that go.
+  struct Kept {
+    fs::file_time_type written;
+    std::string file;
+  };
+  std::vector<Kept> others;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string file = entry.path().filename().string();
-    if (file.starts_with("game-") && file.ends_with(".rec")) plain.push_back(file);
+    if (file == name || !file.starts_with("game-") || !file.ends_with(".rec")) continue;
+    if (!entry.is_regular_file(ec)) continue;
+    others.push_back({entry.last_write_time(ec), file});
   }
-  // The stamp sorts by time; the oldest go first.
-  std::sort(plain.begin(), plain.end());
-  for (std::size_t k = 0; k + kKeptPlainGames < plain.size(); ++k)
-    fs::remove(folder + plain[k], ec);
+  std::sort(others.begin(), others.end(), [](const Kept& a, const Kept& b) {
+    return a.written != b.written ? a.written < b.written : a.file < b.file;
+  });
+  for (std::size_t k = 0; k + kKeptPlainGames < others.size() + 1; ++k)
+    fs::remove(folder + others[k].file, ec);
   return name;
 }
 
@@ -145,11 +160,14 @@ std::vector<ReplaySummary> ListReplays(const std::string& folder) {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file(ec) || entry.path().extension() != ".rec") continue;
-    std::ifstream in(entry.path());
+    std::ifstream in(entry.path(), std::ios::binary);
     ReplaySummary summary;
     summary.file = entry.path().filename().string();
     std::string line;
-    for (std::int32_t n = 0; n < kSummaryLineLimit && std::getline(in, line); ++n) {
+    // The lines before the summary are short; a longer one means this is no recording's header.
+    for (std::int32_t n = 0; n < kSummaryLineLimit; ++n) {
+      const LineRead got = ReadLimitedLine(in, line, kHeaderLineLimit);
+      if (got == lrNone || got == lrTooLong) break;
       if (ParseReplaySummaryLine(line, summary)) {
         replays.push_back(summary);
         break;
@@ -165,15 +183,16 @@ std::vector<ReplaySummary> ListReplays(const std::string& folder) {
 std::string ReplayListText(const std::vector<ReplaySummary>& replays) {
   std::string text;
   for (const ReplaySummary& r : replays) {
-    std::array<char, 160> line{};
+    std::array<char, 320> line{};
     const std::int32_t t = r.playTimeMs;
     std::snprintf(line.data(), line.size(), "%-16s  %-12s %-11s %-14s %9d  %d'%02d\"%03d  ",
-                  r.date.c_str(), r.theme.c_str(), r.mode.c_str(), r.variant.c_str(),
+                  Shown(r.date).c_str(), Shown(r.theme).c_str(), Shown(r.mode).c_str(),
+                  Shown(r.variant).c_str(),
                   static_cast<int>(r.score),
                   static_cast<int>(t / 60000), static_cast<int>(t / 1000 % 60),
                   static_cast<int>(t % 1000));
     text += line.data();
-    text += r.file + "\n";
+    text += Shown(r.file) + "\n";
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/game_paths.h"
+#include "base/line_reader.h"
 #include "base/player_files.h"
 #include "base/translation.h"
 #include "platform/key_names.h"
@@ -153,7 +154,7 @@ KeyBindings ReadKeyBindings(const IniFile& file) {
     const std::string name = ReadIniString(file, kKeys, kKeyActions[a].name, "");
     wanted[a] = platform::KeyFromName(name);
     if (!name.empty() && wanted[a] == platform::Key::unknown) {
-      complaints += std::string("[Keys] ") + kKeyActions[a].name + "=" + name +
+      complaints += std::string("[Keys] ") + kKeyActions[a].name + "=" + QuotedText(name) +
                     ": no such key; the default stays\n";
     }
   }

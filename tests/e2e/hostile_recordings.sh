@@ -2,6 +2,8 @@
 # Damaged recordings and input scripts through the real binary, headless: a recording cut short,
 # holding only its header, asking for absurd frame numbers or carrying settings start-up would
 # never allow is refused with exit 2 and a message (not 0, "replayed exactly", nor 3, "differs");
+# one whose frames are out of order, hashed twice or go on after its end is refused the same way,
+# and one whose game stops before its end differs (exit 3) whatever hashes follow;
 # mouse counts of an input script beyond what a mouse reports are held to it without overflow.
 . "$(dirname "$0")/common.sh"
 make_game_copy
@@ -21,6 +23,25 @@ make_case() {  # KIND OUT
     notnumber) sed 's/ballSpeed=350/ballSpeed=fast/' "$rec" ;;
     mouse) sed '0,/ mouse /s/ mouse [-0-9]* / mouse 2147483647 /' "$rec" ;;
     fps) sed '0,/ fps /s/ fps [0-9]*/ fps 99999999/' "$rec" ;;
+    # A window close at frame 1, every later hash zeroed: the game ends at frame 1, the hashes
+    # after it are never compared.
+    quit) awk '$1 == "1" && $2 == "hash" { print "1 w 6 0 0 0" }
+               $1 ~ /^[0-9]+$/ && $1 > 1 && $2 == "hash" { print $1, "hash 0000000000000000"; next }
+               { print }' "$rec" ;;
+    eventafter) sed '$d' "$rec"; echo "700 w 6 0 0 0"; echo "end 699" ;;
+    hashafter) sed '$d' "$rec"; echo "700 hash 0000000000000000"; echo "end 699" ;;
+    twice) sed '/^300 hash/p' "$rec" ;;
+    gap) grep -v '^300 hash' "$rec" ;;
+    backwards) sed '/^400 hash/a 5 mouse 1 0 0 0000' "$rec" ;;
+    midline) head -n 300 "$rec"; sed -n 301p "$rec" | head -c 12 ;;
+    crlf) sed 's/$/\r/' "$rec" ;;
+    padmax) sed '/^10 hash/i 10 pad 2147483647 0 0 0 0' "$rec" ;;
+    padmin) sed '/^10 hash/i 10 pad 0 -2147483648 0 0 0' "$rec" ;;
+    padsteps) sed '/^10 hash/i 10 pad 0 0 0 0 2147483647' "$rec" ;;
+    # 97: one past the last key (platform::kKeyCount).
+    eventkey) sed '/^10 hash/i 10 w 0 97 0 0' "$rec" ;;
+    heldkey) sed '/^10 hash/i 10 keys 97' "$rec" ;;
+    longline) head -n 4 "$rec"; printf 'arg --%*s\n' 3000000 x; sed -n '5,$p' "$rec" ;;
     whole) cat "$rec" ;;
   esac >"$2"
 }
@@ -37,6 +58,20 @@ cases=(
   "notnumber 2 not a number"
   "mouse 2 mouse counts out of range"
   "fps 2 fps out of range"
+  "quit 3 differs at frame 2: the game ends there"
+  "eventafter 2 frames after the end frame 699"
+  "hashafter 2 frames after the end frame 699"
+  "twice 2 frame 300 hashed twice"
+  "gap 2 no hash for frame 300"
+  "backwards 2 out of order"
+  "midline 2 cut short"
+  "crlf 2 CRLF line ends"
+  "padmax 2 pad values out of range"
+  "padmin 2 pad values out of range"
+  "padsteps 2 pad values out of range"
+  "eventkey 2 unreadable event"
+  "heldkey 2 key out of range"
+  "longline 2 a line longer than any a recording holds"
   "whole 0 "
 )
 for row in "${cases[@]}"; do

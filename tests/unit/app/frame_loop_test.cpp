@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "app/app.h"
 #include "app/display.h"
@@ -16,6 +17,7 @@
 #include "platform/headless/headless_platform.h"
 #include "render/surface.h"
 #include "settings/settings.h"
+#include "version.h"
 
 namespace {
 
@@ -124,12 +126,17 @@ TEST_F(FrameLoopTest, ReplayHandsBackScriptedEventsAtTheSamePoint) {
   EXPECT_EQ(replay(recording), -1);
   EXPECT_EQ(app.frameNumber, 8u);
 
-  // The same click one frame later is caught at the frame it changes.
+  // The same click one frame later is caught at the frame it changes. The line moves to its new
+  // frame, before that frame's hash, as the recorder would have written it.
   std::ifstream in(recording);
   std::string text((std::istreambuf_iterator<char>(in)), {});
   const auto at = text.find("2 w ");
   ASSERT_NE(at, std::string::npos) << text;
-  text[at] = '3';
+  const auto end = text.find('\n', at) + 1;
+  std::string event = text.substr(at, end - at);
+  text.erase(at, end - at);
+  event[0] = '3';
+  text.insert(text.find("3 h "), event);
   const std::string moved = TempPath("replay_script_moved.rec");
   std::ofstream(moved) << text;
   EXPECT_EQ(replay(moved), 2);
@@ -332,3 +339,21 @@ TEST_F(FrameLoopTest, ScreenshotsTakeTheFirstFreeName) {
 }
 
 }  // namespace
+
+// A replay plays each frame with block.ini as the recorded game last read it at or before that
+// frame: start-up's read at frame 0, a later read from its own frame on.
+TEST_F(FrameLoopTest, ReplayReadsTheSettingsOfItsFrame) {
+  std::istringstream in("pelmarix-replay 2\nversion " PELMARIX_VERSION
+                        " 2\n0 ini 413d31\n0 h 00000000\n1 h 00000000\n2 ini 413d32\n"
+                        "2 h 00000000\n3 h 00000000\nend 3\n");
+  ReplayHeader header;
+  std::string error;
+  ASSERT_TRUE(ReadReplay(in, 200, "settings.rec", header, error)) << error;
+  const char* const wanted[] = {"A=1", "A=1", "A=2", "A=2"};
+  for (std::uint64_t frame = 0; frame < 4; ++frame) {
+    BeginInputFrame(frame, mainWindowEvents);
+    std::string text;
+    EXPECT_TRUE(ReplayedSettingsFile(text)) << "frame " << frame;
+    EXPECT_EQ(text, wanted[frame]) << "frame " << frame;
+  }
+}

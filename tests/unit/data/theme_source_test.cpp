@@ -189,8 +189,11 @@ TEST(ThemeSource, CommentLinesThatRunPastThePausePanel) {
 TEST(StageCheck, NamesStageColumnAndRow) {
   ThemeSource theme;
   std::vector<std::string> errors;
-  ASSERT_TRUE(ParseThemeSource(
-      std::string(kHead) + "stage 1\n" + Grid({"a"}) + "stage 2\n" + Grid({"H"}), theme, errors));
+  // Hard blocks of variants 0..4 never break; from 5 on they do, and count.
+  ASSERT_TRUE(ParseThemeSource(std::string(kHead) + "legend: F = 9 4\nlegend: G = 9 5\nstage 1\n" +
+                                   Grid({"a"}) + "stage 2\n" + Grid({"H"}) + "stage 3\n" +
+                                   Grid({"F"}) + "stage 4\n" + Grid({"GF"}),
+                               theme, errors));
   SetStageCell(theme.image, stageLayerType, 0, 4, 6, 12);
   SetStageCell(theme.image, stageLayerType, 0, 7, 8, 2);
   SetStageCell(theme.image, stageLayerLink, 0, 7, 8, 3);
@@ -202,7 +205,8 @@ TEST(StageCheck, NamesStageColumnAndRow) {
                        "stage 1, column 4, row 6: type 12 is outside -1..9",
                        "stage 1, column 7, row 8: link 3 has no right half (link 4) beside it",
                        "stage 1, column 9, row 9: variant 11 is outside 0..9",
-                       "stage 2: no block that counts toward the clear (all hard or empty)"}));
+                       "stage 2: no block that counts toward the clear (all hard or empty)",
+                       "stage 3: no block that counts toward the clear (all hard or empty)"}));
 }
 
 }  // namespace

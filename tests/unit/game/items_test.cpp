@@ -215,6 +215,11 @@ TEST_F(ItemsTest, CoinsPayByStreakAndMultiplier) {
   EXPECT_EQ(game.coins[1].y, kInactiveY);
   EXPECT_EQ(game.catchStreak, 0);
   EXPECT_EQ(game.catchMultiplier, 10);
+  // The eleventh coin and every later one pay at most ten times.
+  game.coins[2] = {108, 214};
+  CatchCoins();
+  EXPECT_EQ(game.catchMultiplier, 10);
+  EXPECT_EQ(game.score, 6000 + 1 * 200 * 10);
 }
 
 TEST_F(ItemsTest, CoinCatchHeights) {

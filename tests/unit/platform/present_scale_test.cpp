@@ -50,6 +50,8 @@ const ScreenCase kScreens[] = {
     {"1920x1080 unscaled", false, 0, 1920, 1080, 1920, 1080, {640, 300, 1280, 780}, 1, false},
     // An 800 x 600 full screen on a 1920 x 1080 desktop: the back buffer is 1.8 times.
     {"800x600 on 1920x1080", false, 0, 800, 600, 1920, 1080, {384, 108, 1536, 972}, 1, true},
+    // 63 rows left over: 31 above the picture and 32 below (the offset rounds down).
+    {"window 1280x1023", true, 0, 640, 480, 1280, 1023, {0, 31, 1280, 991}, 2, false},
 };
 
 TEST(PresentScale, GeometryTable) {
@@ -225,6 +227,44 @@ TEST(PresentScale, LinearPassTouchesOnlyTheSeams) {
   std::vector<std::uint16_t> plain(64 * 48, 0x1234);
   scaler.Draw({plain.data(), 64, 48, 64}, out.data(), 144, Widen::wdScreen);
   for (std::uint32_t p : out) ASSERT_EQ(p, ScreenWide(0x1234));
+}
+
+TEST(PresentScale, LinearMixRoundsEveryChannel) {
+  // A checkerboard of black and white: whatever the weight, a mix of the two is a grey with each
+  // channel rounded the same way, in the four-column steps and in the columns and rows of a width
+  // they leave over.
+  constexpr std::int32_t kW = 40;
+  constexpr std::int32_t kH = 30;
+  std::vector<std::uint16_t> frame(kW * kH);
+  for (std::int32_t i = 0; i < kW * kH; ++i) {
+    frame[static_cast<std::size_t>(i)] = (i % kW + i / kW) % 2 == 0 ? 0x0000 : 0xFFFF;
+  }
+  std::int32_t leftOverGreys = 0;
+  for (const bool wideLoops : {false, WidePresentLoopsAvailable()}) {
+    presentWideLoops = wideLoops;
+    for (std::int32_t ow = 89; ow <= 95; ++ow) {
+      const std::int32_t oh = ow * 3 / 4;
+      SCOPED_TRACE(testing::Message() << ow << "x" << oh << (wideLoops ? " wide" : ""));
+      const PresentPlan plan = PlanPresent({0, 0, kW, kH}, {0, 0, kW, kH}, kW, kH, ow, oh);
+      ASSERT_TRUE(plan.linearX && plan.linearY);
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(ow * oh), kCanary);
+      PresentScaler scaler;
+      scaler.Prepare(plan);
+      scaler.Draw({frame.data(), kW, kH, kW}, out.data(), ow, Widen::wdScreen);
+      const Rect& v = plan.visible;
+      const std::int32_t stepped = (v.right - v.left) / 4 * 4;
+      for (std::int32_t y = v.top; y < v.bottom; ++y) {
+        for (std::int32_t x = v.left; x < v.right; ++x) {
+          const std::uint32_t p = out[static_cast<std::size_t>(y * ow + x)];
+          const std::uint32_t r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+          ASSERT_TRUE(r == g && g == b && p >> 24 == 0xFF) << std::hex << p << " at " << x << ", " << y;
+          if (x - v.left >= stepped && r != 0 && r != 0xFF) ++leftOverGreys;
+        }
+      }
+    }
+  }
+  presentWideLoops = WidePresentLoopsAvailable();
+  EXPECT_GT(leftOverGreys, 0);  // the columns past the last step were mixed too
 }
 
 }  // namespace
