@@ -10,6 +10,7 @@
 #include "app/game_run.h"
 #include "app/replay_check.h"
 #include "app/replay_library.h"
+#include "app/score_client.h"
 #include "base/game_paths.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
@@ -45,6 +46,13 @@ int main(int argc, char** argv) {
       std::fputs(ReplayListText(kept).c_str(), stdout);
     }
     return 0;
+  }
+
+  if (!cl.submitPath.empty()) {
+    // Needs no display either: block.ini says who the player is and where the server is.
+    app.appDir = platform::ExecutableDirectory();
+    gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+    return SubmitCommand(cl.submitPath, cl.scoreServer);
   }
 
   std::string message;

@@ -25,6 +25,8 @@ struct CommandLine {
   std::string playTheme;      // --play THEME[:STAGE]
   std::int32_t playStage = 0;  // 0: normal game of the theme
   std::string editTheme;       // --edit THEME
+  std::string submitPath;      // --submit FILE: send a kept record game to the score server
+  std::string scoreServer;     // --server URL (else the [Scores] section's Server)
 };
 
 // Returns false with a message in error for an option it cannot read.
