@@ -238,6 +238,10 @@ void SetUpFront(httplib::Server& server, const ServerConfig& config) {
         body.append(data, length);
         return true;
       });
+      if (!read && std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                       static_cast<std::uint64_t>(config.maxRecordingBytes)) {
+        tooBig = true;
+      }
       if (tooBig) {
         SendError(
             res, 413,

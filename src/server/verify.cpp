@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The child: plays the recording and writes what it found as "key=value" lines.
 [[noreturn]] void RunCheck(const std::string& folder, const std::string& path,
                            const VerifyLimits& limits, int out) {
+  // A worker killed mid-check takes its check with it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // No player's folder is read: the check sees only the shipped game.
   for (const char* name :
        {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
