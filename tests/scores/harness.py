@@ -85,9 +85,9 @@ class Server:
             except OSError:
                 pass
             if self.proc.poll() is not None:
-                raise RuntimeError("the server ended: " + self.log_text())
+                raise RuntimeError("the server ended: " + self.log_text()[-4000:])
             time.sleep(0.05)
-        raise RuntimeError("the server did not come up: " + self.log_text())
+        raise RuntimeError("the server did not come up: " + self.log_text()[-4000:])
 
     def start_worker(self, **extra):
         proc = subprocess.Popen(self.arguments("worker", extra), stdout=self.log, stderr=self.log)
@@ -96,7 +96,7 @@ class Server:
 
     def log_text(self):
         with open(self.log_path, "rb") as f:
-            return f.read().decode(errors="replace")[-4000:]
+            return f.read().decode(errors="replace")
 
     def stop(self, timeout=30):
         codes = []
