@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -70,6 +71,25 @@ std::string AnswerText(const nlohmann::json& answer) {
   return answer.value("error", "the server's answer could not be read");
 }
 #endif
+
+// The key this game sends for the server: the kept one, or a new one kept before it is sent, so
+// a run that ends before the server answers loses no name.
+std::string PlayerKeyFor(const std::string& server) {
+  std::string key = KeptPlayerKey(server);
+  if (!key.empty()) return key;
+  std::random_device entropy;  // the system's random source
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (std::int32_t i = 0; i < 8; ++i) {  // 256 bits
+    const std::uint32_t word = entropy();
+    for (std::int32_t k = 0; k < 8; ++k) key += kDigits[(word >> (4 * k)) & 15];
+  }
+  std::string error;
+  if (!KeepPlayerKey(server, key, error)) {
+    std::fprintf(stderr, "pelmarix: the player key could not be kept (%s)\n", error.c_str());
+    return {};
+  }
+  return key;
+}
 
 }  // namespace
 
@@ -193,7 +213,7 @@ int SubmitCommand(const std::string& path, const std::string& server) {
                  SettingsFilePath().c_str());
     return 2;
   }
-  const SubmitAnswer answer = SubmitRecording(settings, bytes, KeptPlayerKey(settings.server), 60);
+  const SubmitAnswer answer = SubmitRecording(settings, bytes, PlayerKeyFor(settings.server), 60);
   std::printf("%s: %s\n", settings.server.c_str(), answer.message.c_str());
   std::string error;
   if (!answer.playerKey.empty() && !KeepPlayerKey(settings.server, answer.playerKey, error)) {
@@ -208,7 +228,7 @@ int SubmitCommand(const std::string& path, const std::string& server) {
 void SubmitRecordGameInBackground(const std::string& text) {
   const ScoreSettings settings = ReadScoreSettings();
   if (!settings.submit || settings.name.empty()) return;
-  const std::string key = KeptPlayerKey(settings.server);
+  const std::string key = PlayerKeyFor(settings.server);
   // Detached: the game goes on at once, and a run that ends first simply drops the answer.
   std::thread([settings, key, text] {
     const SubmitAnswer answer = SubmitRecording(settings, text, key, 60);

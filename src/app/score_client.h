@@ -3,10 +3,10 @@
 // section's Submit=1 in block.ini, each new record game is sent in the background as it is kept
 // (the game never waits for the network, and plays the same without it).
 //
-// The player key the server returns with a name's first game is kept in "scores-key" beside
-// block.ini, one "SERVER KEY" line per server, readable by the player only. Not in block.ini
-// itself: every recording carries block.ini as the game read it, and the server publishes the
-// recordings.
+// The player key is made here before the first game is sent (the server binds the name to it
+// with the name's first accepted game) and kept in "scores-key" beside block.ini, one
+// "SERVER KEY" line per server, readable by the player only. Not in block.ini itself: every
+// recording carries block.ini as the game read it, and the server publishes the recordings.
 #pragma once
 
 #include <string>

@@ -77,8 +77,8 @@ std::string TimeText(std::int32_t ms) {
 
 std::string TablePage(const TableName& name, const std::vector<TableRow>& rows,
                       const std::string& watchBase) {
-  const std::string title = name.theme + " · " + name.variant + " · " + name.table;
-  std::string html = Head(title + " – Pelmarix scores");
+  const std::string title = name.theme + " / " + name.variant + " / " + name.table;
+  std::string html = Head(title + " - Pelmarix scores");
   html += "<p><a href=\"/\">All tables</a></p>\n<h1>" + EscapeHtml(title) + "</h1>\n";
   if (rows.empty()) {
     html += "<p>No verified game stands in this table yet.</p>\n</body></html>\n";
@@ -96,7 +96,7 @@ std::string TablePage(const TableName& name, const std::vector<TableRow>& rows,
             std::to_string(row.blocks) + "</td><td>";
     if (!watchBase.empty()) {
       html += "<a class=\"watch\" href=\"" + EscapeHtml(watchBase) +
-              "index.html#watch=" + EscapeUrlPart(recording) + "\">watch</a> · ";
+              "index.html#watch=" + EscapeUrlPart(recording) + "\">watch</a> &middot; ";
     }
     html += "<a class=\"download\" href=\"" + recording + "\" download>download</a></td></tr>\n";
   }
@@ -114,8 +114,8 @@ std::string IndexPage(const std::vector<TableName>& tables) {
   } else {
     html += "<ul>\n";
     for (const TableName& t : tables) {
-      html += "<li><a href=\"" + EscapeHtml(TablePath(t)) + "\">" + EscapeHtml(t.theme) + " · " +
-              EscapeHtml(t.variant) + " · " + EscapeHtml(t.table) + "</a></li>\n";
+      html += "<li><a href=\"" + EscapeHtml(TablePath(t)) + "\">" + EscapeHtml(t.theme) + " / " +
+              EscapeHtml(t.variant) + " / " + EscapeHtml(t.table) + "</a></li>\n";
     }
     html += "</ul>\n";
   }

@@ -20,6 +20,7 @@
 
 #include "app/replay_check.h"
 #include "app/replay_library.h"
+#include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
 #include "game/scene.h"
@@ -49,6 +50,68 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// What the check saw of the game being played.
+struct GameSeen {
+  std::int32_t games = 0;  // games started in the recording
+  bool inGame = false;
+  std::uint8_t mode = 0;
+  std::string theme, variant;
+  std::int32_t score = 0, timeMs = 0, blocks = 0, stage = 0;
+  bool cleared = false;
+};
+
+// The scenes of a game started from the theme or stage select (the options screen counts when
+// the pause opened it): as the game's recorder counts them.
+bool InGame() {
+  if (gameMode != modeNormalGame && gameMode != modeStageSelect) return false;
+  switch (scene.sceneId) {
+    case scStageIntro:
+    case scPlay:
+    case scServe:
+    case scPause:
+    case scMiss:
+    case scResult:
+    case scStageClear:
+    case scRetry:
+    case scNameEntry:
+    case scScatter:
+    case scOptions:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Watch(GameSeen& seen) {
+  const bool inGame = InGame();
+  if (inGame && !seen.inGame) {
+    // A new game: only the last one of the recording counts.
+    const std::int32_t games = seen.games + 1;
+    seen = GameSeen{};
+    seen.games = games;
+    seen.mode = gameMode;
+    const TImportFile* theme = ChosenTheme();
+    seen.theme = theme != nullptr ? ThemeName(theme->fileName) : std::string();
+    seen.variant = ReplayVariantName(settings.easyMode, settings.reverseMode);
+  }
+  seen.inGame = inGame;
+  if (!inGame) return;
+  seen.score = game.score;
+  seen.timeMs = game.playTimeMs;
+  seen.blocks = game.blocksBroken;
+  if (seen.mode == modeNormalGame) {
+    // The result flow counts a cleared theme as stage kAllStagesCleared before the scatter.
+    if (game.stageIndex == kAllStagesCleared) {
+      seen.cleared = true;
+    } else {
+      seen.stage = game.stageIndex + 1;
+    }
+  } else {
+    seen.stage = game.stageIndex + 1;
+    if (game.blocksRemaining == 0) seen.cleared = true;
+  }
+}
+
 // The child: plays the recording and writes what it found as "key=value" lines.
 [[noreturn]] void RunCheck(const std::string& folder, const std::string& path,
                            const VerifyLimits& limits, int out) {
@@ -74,24 +137,26 @@ bool WriteAll(int fd, std::string_view bytes) {
     ::dup2(null, STDERR_FILENO);
   }
 
+  // The game is read as it is played, as the game's own recorder reads it: the last game of
+  // the recording (a kept game holds its session from start-up) as it stood at its last frame
+  // in play, before the menus took over the state.
+  GameSeen seen;
   platform::HeadlessPlatform headless;
   headless.SetProgramDirectory(limits.gameDir);
+  headless.SetMessageObserver([&seen] { Watch(seen); });
   const ReplayCheck check = CheckRecording(path, headless);
   std::ostringstream text;
   text << "exit=" << check.exitCode << '\n';
   text << "message=" << check.message << '\n';
-  if (check.verdict == rvExact) {
-    const TImportFile* theme = ChosenTheme();
-    text << "theme=" << (theme != nullptr ? ThemeName(theme->fileName) : std::string()) << '\n';
-    text << "lastStage=" << (theme != nullptr ? theme->lastStage : 0) << '\n';
-    text << "variant=" << ReplayVariantName(settings.easyMode, settings.reverseMode) << '\n';
-    text << "gameMode=" << static_cast<int>(gameMode) << '\n';
-    text << "score=" << game.score << '\n';
-    text << "timeMs=" << game.playTimeMs << '\n';
-    text << "blocks=" << game.blocksBroken << '\n';
-    text << "stageIndex=" << game.stageIndex << '\n';
-    text << "blocksRemaining=" << game.blocksRemaining << '\n';
-    text << "scene=" << SceneName(scene.sceneId) << '\n';
+  if (check.verdict == rvExact && seen.games > 0) {
+    text << "theme=" << seen.theme << '\n';
+    text << "variant=" << seen.variant << '\n';
+    text << "gameMode=" << static_cast<int>(seen.mode) << '\n';
+    text << "score=" << seen.score << '\n';
+    text << "timeMs=" << seen.timeMs << '\n';
+    text << "blocks=" << seen.blocks << '\n';
+    text << "stage=" << seen.stage << '\n';
+    text << "cleared=" << (seen.cleared ? 1 : 0) << '\n';
   }
   WriteAll(out, text.str());
   ::_exit(0);
@@ -260,22 +325,13 @@ Verification VerifyRecording(std::string_view bytes, const VerifyLimits& limits)
   g.score = static_cast<std::int32_t>(Field(text, "score", ok));
   g.timeMs = static_cast<std::int32_t>(Field(text, "timeMs", ok));
   g.blocks = static_cast<std::int32_t>(Field(text, "blocks", ok));
-  const std::int64_t stageIndex = Field(text, "stageIndex", ok);
-  const std::int64_t lastStage = Field(text, "lastStage", ok);
-  const std::int64_t remaining = Field(text, "blocksRemaining", ok);
+  g.stage = static_cast<std::int32_t>(Field(text, "stage", ok));
+  g.cleared = Field(text, "cleared", ok) != 0;
   if (!ok || g.theme.empty() || (mode != modeNormalGame && mode != modeStageSelect)) {
     result.reason = "the recording plays no game of a theme";
     return result;
   }
-  if (mode == modeNormalGame) {
-    g.mode = "normal game";
-    // A cleared theme ends on its last stage with no block left; a game over always leaves some.
-    g.cleared = remaining == 0 && stageIndex >= lastStage;
-  } else {
-    g.mode = "stage " + std::to_string(stageIndex + 1);
-    g.cleared = remaining == 0;
-  }
-  g.stage = static_cast<std::int32_t>(std::min(stageIndex, lastStage) + 1);
+  g.mode = mode == modeNormalGame ? std::string("normal game") : "stage " + std::to_string(g.stage);
   g.entries = TablesOf(g);
   if (g.entries.empty()) {
     result.reason = "the stage was not cleared: a stage counts in its tables once cleared";

@@ -21,7 +21,6 @@ struct VerifiedGame {
   std::int32_t blocks = 0;
   std::int32_t stage = 0;  // the last stage reached (1-based)
   bool cleared = false;    // every stage of the theme (or the one stage) cleared
-  std::int64_t frames = 0;
   // The tables it stands in ("score", "blocks", "time"; for a stage "s05score", "s05time"), each
   // with the value the table is ordered by, smallest first.
   struct Entry {

@@ -10,6 +10,7 @@ import gzip
 import os
 import re
 import socket
+import subprocess
 import sys
 import tempfile
 import time
@@ -243,7 +244,42 @@ class ScoreServerTest(unittest.TestCase):
             time.sleep(0.05)
         self.assertEqual(self.server.get(url).json()["state"], "accepted")
 
-    def test_08_each_address_is_held_to_its_limit(self):
+    def test_08_the_game_sends_a_kept_game_and_keeps_its_key(self):
+        game = os.path.join(self.games.copy, "pelmarix")
+        with open(os.path.join(self.games.copy, "block.ini"), "ab") as f:
+            f.write(b"[Scores]\r\nName=Hana\r\nServer=http://127.0.0.1:%d\r\n" % self.server.port)
+        recordings = {}
+        for name, data in (("good", self.games.make(21)), ("second", self.games.make(22)),
+                           ("tampered", tamper(self.other, "quit"))):
+            recordings[name] = os.path.join(self.work, name + ".rec")
+            with open(recordings[name], "wb") as f:
+                f.write(data)
+
+        def submit(name, *extra):
+            r = subprocess.run([game, "--submit", recordings[name]] + list(extra),
+                               capture_output=True, timeout=120)
+            return r.returncode, r.stdout.decode()
+
+        code, out = submit("good")
+        self.assertEqual(code, 0, out)
+        self.assertIn("accepted: garden normal, stage 1, score", out)
+        key_file = os.path.join(self.games.copy, "scores-key")
+        self.assertEqual(os.stat(key_file).st_mode & 0o777, 0o600)
+        with open(key_file) as f:
+            server, key = f.read().split()
+        self.assertEqual(server, "http://127.0.0.1:%d" % self.server.port)
+        self.assertRegex(key, "^[0-9a-f]{64}$")
+        # The kept key holds the name: the next game is accepted under it, a stranger's is not.
+        self.assertEqual(submit("second")[0], 0)
+        self.assertEqual(self.server.submit(self.other, "Hana").status, 409)
+        code, out = submit("tampered")
+        self.assertEqual(code, 3, out)
+        self.assertIn("refused: ", out)
+        code, out = submit("good", "--server", "http://127.0.0.1:1")
+        self.assertEqual(code, 1, out)
+        self.assertIn("did not answer", out)
+
+    def test_09_each_address_is_held_to_its_limit(self):
         # A database of its own: the other tests' requests count against the same address.
         database = "sqlite:" + os.path.join(self.work, "limited.db")
         limited = harness.Server(BINARY, GAME_DIR, database, self.work,
