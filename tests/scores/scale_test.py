@@ -7,7 +7,9 @@ load:   N distinct record games submitted at once on loopback, with 1, 2, 4 and 
 faults: a worker killed in the middle of a check, workers killed again and again under load, and
         PostgreSQL restarted under load: every game ends accepted, none is lost or counted twice.
 
-usage: scale_test.py BINARY GAME_DIR {load,faults} {sqlite,postgres} [--games N]"""
+record: a whole theme cleared by the computer, its record game accepted into all three tables.
+
+usage: scale_test.py BINARY GAME_DIR {load,faults,record} {sqlite,postgres} [--games N]"""
 import argparse
 import concurrent.futures
 import os
@@ -215,11 +217,38 @@ def run_faults(args, work, pg):
     assert server.stop() == [0]
 
 
+def run_record(args, work, pg):
+    """A whole theme played through by the computer: the record game it keeps is accepted into
+    the score, blocks and time tables with what the game reached."""
+    games = harness.Games(args.game_dir, work)
+    games.make(5, play="garden", frames=110000)
+    path = os.path.join(games.copy, "replay", "record-garden-normal-score-01.rec")
+    with open(path, "rb") as f:
+        record = f.read()
+    summary = [l for l in record.decode().split("\n") if l.startswith("summary ")][0].split("|")
+    server = harness.Server(args.binary, args.game_dir,
+                            database_for(args.database, work, pg, "record"), work,
+                            {"workers": 1, "wait_seconds": 300}).start()
+    started = time.perf_counter()
+    answer = server.submit(record, "Champion", wait=300).json()
+    seconds = time.perf_counter() - started
+    assert answer["state"] == "accepted", answer
+    g = answer["game"]
+    assert g["tables"] == ["score", "blocks", "time"] and g["cleared"], g
+    assert (g["score"], g["time_ms"]) == (int(summary[3]), int(summary[4])), (g, summary)
+    for table in ("score", "blocks", "time"):
+        entries = server.get("/api/v1/tables/garden/normal/" + table).json()["entries"]
+        assert [e["player"] for e in entries] == ["Champion"], entries
+    print("a whole cleared theme (%d KB) accepted in %.1f s: score %d, %d blocks, %d ms" % (
+        len(record) // 1024, seconds, g["score"], g["blocks"], g["time_ms"]))
+    assert server.stop() == [0]
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("binary")
     p.add_argument("game_dir")
-    p.add_argument("suite", choices=["load", "faults"])
+    p.add_argument("suite", choices=["load", "faults", "record"])
     p.add_argument("database", choices=["sqlite", "postgres"])
     p.add_argument("--games", type=int, default=96)
     args = p.parse_args()
@@ -229,7 +258,7 @@ def main():
     pg = harness.Postgres(work).start() if args.database == "postgres" else None
     try:
         print("== %s, %s" % (args.suite, args.database))
-        (run_load if args.suite == "load" else run_faults)(args, work, pg)
+        {"load": run_load, "faults": run_faults, "record": run_record}[args.suite](args, work, pg)
     finally:
         if pg:
             pg.stop()
