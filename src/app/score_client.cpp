@@ -197,6 +197,13 @@ SubmitAnswer SubmitRecording(const ScoreSettings& settings, const std::string& b
 }
 
 int SubmitCommand(const std::string& path, const std::string& server) {
+  // A recording a server takes is a plain file of a few megabytes at most: anything else is not
+  // opened (a FIFO would wait for ever) nor read whole.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > (64 << 20)) {
+    std::fprintf(stderr, "pelmarix: %s is not a recording a score server takes\n", path.c_str());
+    return 2;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "pelmarix: cannot read %s\n", path.c_str());

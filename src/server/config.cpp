@@ -79,8 +79,6 @@ bool ApplyConfigLine(const std::string& key, const std::string& value, ServerCon
     c.trustForwardedFor = value == "true";
   } else if (key == "read_timeout_seconds") {
     ok = Number(value, 1, 600, c.readTimeoutSeconds);
-  } else if (key == "max_header_bytes") {
-    ok = Number(value, 1024, 1 << 20, c.maxHeaderBytes);
   } else if (key == "web_dir") {
     c.webDir = value;
   } else if (key == "web_url") {

@@ -16,9 +16,9 @@ struct ServerConfig {
   // The game folder whose data/ and stage/ hold the shipped themes a recording must match.
   std::string gameDir;
   std::int32_t workers = 2;                  // worker processes `serve` starts beside the front
-  std::int32_t httpThreads = 8;              // connections the front serves at once
+  std::int32_t httpThreads = 32;             // requests the front serves at once
   std::int64_t maxRecordingBytes = 4 << 20;  // after gzip is undone
-  std::int32_t waitSeconds = 20;             // how long a submission waits for its verdict
+  std::int32_t waitSeconds = 15;             // how long a submission waits for its verdict
   std::int32_t checkSeconds = 120;           // a check that runs longer is stopped and refused
   std::int32_t leaseSeconds = 300;  // a job whose worker went quiet this long is taken again
   std::int32_t maxAttempts = 3;     // a job that stopped this many workers is refused
@@ -27,9 +27,8 @@ struct ServerConfig {
   std::int32_t requestsPerMinute = 600;    // per address, every request
   bool trustForwardedFor = false;  // behind a proxy: the address is X-Forwarded-For's last one
   std::int32_t readTimeoutSeconds = 10;  // a client that sends slower than this is cut off
-  std::int32_t maxHeaderBytes = 8192;
-  std::string webDir;  // a web build to serve at /play/ (watch links open it)
-  std::string webUrl;  // or where it is deployed on this site, e.g. "/play/"
+  std::string webDir;                    // a web build to serve at /play/ (watch links open it)
+  std::string webUrl;                    // or where it is deployed on this site, e.g. "/play/"
   std::string logLevel = "info";
 };
 
