@@ -211,9 +211,12 @@ def run_faults(args, work, pg):
     restarter.join()
     states = wait_done(server, ids, 300)
     check_counted_once(server, ids, states)
-    lost = server.log_text().count("database: ")
-    print("PostgreSQL restarted under a load of %d games: all accepted, each once (%d answers "
-          "503 sent again, %d database errors met and survived)" % (len(ids), len(unavailable), lost))
+    log = server.log_text().split("\n")
+    front = sum(1 for l in log if " front warning: database: " in l)
+    workers = sum(1 for l in log if " worker " in l and ("database: " in l or "again: " in l))
+    print("PostgreSQL restarted under a load of %d games: all accepted, each once (%d answers 503 "
+          "sent again; the front met the lost database %d times, the workers %d)" % (
+              len(ids), len(unavailable), front, workers))
     assert server.stop() == [0]
 
 
