@@ -203,6 +203,7 @@ void SetUpFront(httplib::Server& server, const ServerConfig& config) {
 
   server.Post("/api/v1/games", [pool, config](const httplib::Request& req, httplib::Response& res,
                                               const httplib::ContentReader& reader) {
+    bool bodyRead = false;
     Guard(res, [&] {
       const std::string name = req.get_header_value("X-Pelmarix-Name");
       if (!IsPlayerName(name)) {
@@ -230,6 +231,7 @@ void SetUpFront(httplib::Server& server, const ServerConfig& config) {
       // The body as gzip is undone, cut off past the cap (a small gzip can unpack to gigabytes).
       std::string body;
       bool tooBig = false;
+      bodyRead = true;
       const bool read = reader([&](const char* data, std::size_t length) {
         if (body.size() + length > static_cast<std::size_t>(config.maxRecordingBytes)) {
           tooBig = true;
@@ -286,6 +288,9 @@ void SetUpFront(httplib::Server& server, const ServerConfig& config) {
       answer["status_url"] = "/api/v1/games/" + std::to_string(submitted.id);
       SendJson(res, code, answer);
     });
+    // A body refused unread (or read only in part) is not taken for the connection's next
+    // request: the connection ends with the answer.
+    if (!bodyRead || res.status == 413 || res.status == 400) res.set_header("Connection", "close");
   });
 
   server.Get(R"(/api/v1/games/(\d{1,18}))",
