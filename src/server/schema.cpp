@@ -29,6 +29,12 @@ const std::vector<Migration>& Migrations() {
            "CREATE TABLE request_counts (address TEXT NOT NULL, kind TEXT NOT NULL, "
            "minute BIGINT NOT NULL, count INTEGER NOT NULL, PRIMARY KEY (address, kind, minute))",
        }},
+      {2,
+       {
+           // The same game sent again in other bytes is one game (VerifiedGame::playHash).
+           "ALTER TABLE games ADD COLUMN play_hash TEXT",
+           "CREATE UNIQUE INDEX games_play ON games (play_hash)",
+       }},
   };
   return migrations;
 }

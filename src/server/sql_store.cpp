@@ -120,6 +120,15 @@ bool SqlStore::FinishAccepted(std::int64_t id, const std::string& token, const V
     if (mine.rows.empty()) return false;
     const std::string name = Text(mine.rows[0][0]);
     const std::string keyHash = Text(mine.rows[0][1]);
+    // The same game in other bytes (another summary line, say) was counted already.
+    const SqlResult earlier =
+        Exec("SELECT submission_id FROM games WHERE play_hash = $1", {SqlValue::Text(g.playHash)});
+    if (!earlier.rows.empty()) {
+      Exec("UPDATE submissions SET state = 'refused', reason = $2 WHERE id = $1",
+           {SqlValue::Int(id), SqlValue::Text("the same game was accepted before, as game " +
+                                              Text(earlier.rows[0][0]))});
+      return true;
+    }
     Exec(
         "INSERT INTO players (name, key_hash, created_at) VALUES ($1, $2, $3) "
         "ON CONFLICT (name) DO NOTHING",
@@ -133,12 +142,12 @@ bool SqlStore::FinishAccepted(std::int64_t id, const std::string& token, const V
     }
     Exec(
         "INSERT INTO games (submission_id, player_id, theme, variant, mode, score, time_ms, "
-        "blocks, stage, cleared, accepted_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
-        "$11)",
+        "blocks, stage, cleared, accepted_at, play_hash) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, "
+        "$9, $10, $11, $12)",
         {SqlValue::Int(id), SqlValue::Int(Number(player.rows[0][0])), SqlValue::Text(g.theme),
          SqlValue::Text(g.variant), SqlValue::Text(g.mode), SqlValue::Int(g.score),
          SqlValue::Int(g.timeMs), SqlValue::Int(g.blocks), SqlValue::Int(g.stage),
-         SqlValue::Int(g.cleared ? 1 : 0), SqlValue::Int(now)});
+         SqlValue::Int(g.cleared ? 1 : 0), SqlValue::Int(now), SqlValue::Text(g.playHash)});
     for (const VerifiedGame::Entry& e : g.entries) {
       Exec(
           "INSERT INTO entries (submission_id, theme, variant, table_name, order_value) "

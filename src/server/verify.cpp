@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/frame_loop.h"
 #include "app/replay_check.h"
 #include "app/replay_library.h"
 #include "data/records.h"
@@ -58,6 +59,7 @@ struct GameSeen {
   std::string theme, variant;
   std::int32_t score = 0, timeMs = 0, blocks = 0, stage = 0;
   bool cleared = false;
+  std::uint64_t play = 0xcbf29ce484222325ull;  // the game's state hashes, folded (FNV-1a)
 };
 
 // The scenes of a game started from the theme or stage select (the options screen counts when
@@ -96,6 +98,10 @@ void Watch(GameSeen& seen) {
   }
   seen.inGame = inGame;
   if (!inGame) return;
+  const std::uint64_t state = StateHash();
+  for (std::int32_t k = 0; k < 8; ++k) {
+    seen.play = (seen.play ^ ((state >> (8 * k)) & 0xff)) * 0x100000001b3ull;
+  }
   seen.score = game.score;
   seen.timeMs = game.playTimeMs;
   seen.blocks = game.blocksBroken;
@@ -157,6 +163,7 @@ void Watch(GameSeen& seen) {
     text << "blocks=" << seen.blocks << '\n';
     text << "stage=" << seen.stage << '\n';
     text << "cleared=" << (seen.cleared ? 1 : 0) << '\n';
+    text << "play=" << std::hex << seen.play << std::dec << '\n';
   }
   WriteAll(out, text.str());
   ::_exit(0);
@@ -327,6 +334,7 @@ Verification VerifyRecording(std::string_view bytes, const VerifyLimits& limits)
   g.blocks = static_cast<std::int32_t>(Field(text, "blocks", ok));
   g.stage = static_cast<std::int32_t>(Field(text, "stage", ok));
   g.cleared = Field(text, "cleared", ok) != 0;
+  g.playHash = g.theme + "/" + g.variant + "/" + TextField(text, "play");
   if (!ok || g.theme.empty() || (mode != modeNormalGame && mode != modeStageSelect)) {
     result.reason = "the recording plays no game of a theme";
     return result;

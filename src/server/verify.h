@@ -21,6 +21,10 @@ struct VerifiedGame {
   std::int32_t blocks = 0;
   std::int32_t stage = 0;  // the last stage reached (1-based)
   bool cleared = false;    // every stage of the theme (or the one stage) cleared
+  // The game's own state hashes from its start to its end, folded into one: the same game in
+  // two recordings that differ only where play does not look (the summary, a comment in the
+  // settings text, a longer wait in the menus) has the same one, and is counted once.
+  std::string playHash;
   // The tables it stands in ("score", "blocks", "time"; for a stage "s05score", "s05time"), each
   // with the value the table is ordered by, smallest first.
   struct Entry {

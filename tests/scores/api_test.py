@@ -159,6 +159,10 @@ class ScoreServerTest(unittest.TestCase):
             self.assertIn("taken", r.json()["error"])
         r = self.server.submit(self.stage, "Bob")
         self.assertTrue(r.json().get("duplicate"), r.body)  # the same game is counted once
+        # ... also in other bytes, under another name: another summary line changes no frame.
+        r = self.server.submit(tamper(self.stage, "score"), "Mallory")
+        self.assertEqual(r.status, 422, r.body)
+        self.assertIn("the same game was accepted before", r.json()["reason"])
         self.assertEqual(self.accepted_games(), before)
         table = self.server.get("/api/v1/tables/garden/normal/s01score").json()
         self.assertEqual(len(table["entries"]), 1)
