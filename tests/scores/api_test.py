@@ -108,6 +108,7 @@ class ScoreServerTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         codes = cls.server.stop()
+        harness.stop_all()
         if cls.pg:
             cls.pg.stop()
         # A graceful stop: the front and both workers end by themselves, with 0.

@@ -52,10 +52,20 @@ class Response:
         return json.loads(self.body)
 
 
+STARTED = []  # every server started, so that a failing test still stops them all
+
+
+def stop_all():
+    for server in STARTED:
+        if server.proc or server.workers:
+            server.stop()
+
+
 class Server:
     """pelmarix-scores on a free port; command 'serve' (front and workers), 'front' or 'worker'."""
 
     def __init__(self, binary, game_dir, database, work, settings=None):
+        STARTED.append(self)
         self.binary, self.game_dir, self.database, self.work = binary, game_dir, database, work
         self.settings = dict(settings or {})
         self.port = free_port()

@@ -57,7 +57,7 @@ def main():
         assert line == "watching /api/v1/games/%d.rec: pelmarix-replay 2" % answer["id"], line
         print("table page shows the entry; its watch link loads the recording:", line)
     finally:
-        server.stop()
+        harness.stop_all()
         shutil.rmtree(work, ignore_errors=True)
 
 

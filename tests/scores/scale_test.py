@@ -263,6 +263,7 @@ def main():
         print("== %s, %s" % (args.suite, args.database))
         {"load": run_load, "faults": run_faults, "record": run_record}[args.suite](args, work, pg)
     finally:
+        harness.stop_all()
         if pg:
             pg.stop()
 
