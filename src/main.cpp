@@ -10,6 +10,7 @@
 #include "app/game_run.h"
 #include "app/replay_check.h"
 #include "app/replay_library.h"
+#include "app/score_client.h"
 #include "base/game_paths.h"
 #include "base/system.h"
 #include "editor/editor.h"
@@ -54,6 +55,13 @@ int main(int argc, char** argv) {
       std::fputs(ReplayListText(kept).c_str(), stdout);
     }
     return 0;
+  }
+
+  if (!cl.submitPath.empty()) {
+    // Needs no display either: block.ini says who the player is and where the server is.
+    app.appDir = sys::ProgramFolder();
+    gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
+    return SubmitCommand(cl.submitPath, cl.scoreServer);
   }
 
   std::string message;

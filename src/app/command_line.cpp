@@ -29,6 +29,8 @@ const char* CommandLineHelp() {
          "                        plays four times faster, Esc ends); with --headless, check it\n"
          "                        and fail at the first frame that differs\n"
          "  --list-replays        list the kept recordings of the replay folder\n"
+         "  --submit FILE         send a kept record game to the score server, print its answer\n"
+         "  --server URL          the score server of --submit (else [Scores] Server=)\n"
          "  --play THEME[:STAGE]  start a game of a theme (or one stage of it) at once\n"
          "  --edit THEME          open the stage editor on a theme of the stage folder (a new\n"
          "                        name starts a new theme); --edit alone lets you choose one\n"
@@ -61,6 +63,10 @@ bool ParseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
       out.autoplayHuman = a == "--autoplay=human";
     } else if (a == "--list-replays") {
       out.listReplays = true;
+    } else if (a == "--submit") {
+      if (!value(out.submitPath)) return false;
+    } else if (a == "--server") {
+      if (!value(out.scoreServer)) return false;
     } else if (a == "--window") {
       out.window = true;
     } else if (a == "--seed") {

@@ -27,6 +27,8 @@ struct CommandLine {
   bool edit = false;           // --edit, with a theme name or alone
   bool editChooser = false;    // --edit alone: the editor opens with its theme chooser
   std::string editTheme;       // --edit THEME
+  std::string submitPath;      // --submit FILE: send a kept record game to the score server
+  std::string scoreServer;     // --server URL (else the [Scores] section's Server)
 };
 
 // Returns false with a message in error for an option it cannot read.

@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/input_feed.h"
+#include "app/score_client.h"
 #include "base/game_paths.h"
 #include "base/system.h"
 #include "data/records.h"
@@ -106,6 +107,8 @@ void KeepGame(std::uint64_t endFrame) {
       GameReplayText(gameRecorder.game.summary, gameRecorder.startFrame, endFrame);
   std::string error;
   MakeFolder(gameRecorder.folder);  // private to the player in the installed layout
+  // A record game goes to the score server too, when the player asked for it.
+  if (!gameRecorder.game.entries.empty()) SubmitRecordGameInBackground(text);
   if (!KeepFinishedGame(gameRecorder.folder, stamp, gameRecorder.game, text, error) &&
       !gameRecorder.saveFailureReported) {
     gameRecorder.saveFailureReported = true;  // once a run: every later game would fail alike

@@ -7,7 +7,8 @@ top layer). A layer may include its own headers and those of the layers below; b
 header of the game at all, and only platform/sdl includes SDL. The static libraries catch calls
 upward at link time; this catches the uses that need no symbol (types, constants, inline code).
 Headers of one operating system are included only in the system folders (platform/posix,
-platform/windows, platform/web), and their system.cpp, which lies below base, includes nothing
+platform/windows, platform/web) and in the score server (server/), which is a program for POSIX
+servers only and never built for Windows or the web; the system folders' system.cpp, which lies below base, includes nothing
 of the game but base/system.h and base/system_names.h.
 """
 import os
@@ -16,6 +17,8 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 SYSTEM_FOLDERS = ("platform/posix/", "platform/windows/", "platform/web/")
+# Built for POSIX systems only (CMakeLists.txt leaves it out on Windows and the web).
+POSIX_ONLY_FOLDERS = ("server/",)
 SYSTEM_HEADERS = re.compile(
     r"^(unistd|fcntl|dlfcn|pwd|grp|dirent|iconv|langinfo|termios|poll|syslog|spawn|"
     r"windows|winbase|winuser|winnls|io|direct|process|shlobj|shellapi|knownfolders|bcrypt|"
@@ -50,7 +53,8 @@ def main():
                     if not quoted:
                         if header.startswith("SDL") and not rel.startswith("platform/sdl/"):
                             faults.append(f"{where}: SDL outside platform/sdl")
-                        if SYSTEM_HEADERS.search(header) and not in_system:
+                        if (SYSTEM_HEADERS.search(header) and not in_system
+                                and not rel.startswith(POSIX_ONLY_FOLDERS)):
                             faults.append(f"{where}: a system header outside the system folders")
                         continue
                     if in_system and name == "system.cpp" and header not in SYSTEM_CALLS:

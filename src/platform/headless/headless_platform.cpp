@@ -202,6 +202,7 @@ void HeadlessPlatform::ShowWarning(const std::string& caption, const std::string
 // ---- input ----
 
 void HeadlessPlatform::ProcessMessages(EventSink& sink) {
+  if (messageObserver_) messageObserver_();
   // Taken out first: a handler may queue more for the next call.
   std::vector<std::function<void(EventSink&)>> pending;
   pending.swap(events_);

@@ -132,6 +132,11 @@ class HeadlessPlatform final : public Platform {
   // The current track ends (as if it played out without looping).
   void FinishMusic() { record.musicPlaying = false; }
   void SetProgramDirectory(const std::string& directory) { programDirectory_ = directory; }
+  // Called at every ProcessMessages, which the frame loop does at least once a frame: how a
+  // caller watches a headless run from outside (the score server's check reads the game there).
+  void SetMessageObserver(std::function<void()> observer) {
+    messageObserver_ = std::move(observer);
+  }
   void SetOsName(const std::string& name) { osName_ = name; }
   // Pictures that DecodePicture hands out by path (nothing else decodes headless).
   void AddPicture(const std::string& path, const Picture32& picture);
@@ -214,6 +219,7 @@ class HeadlessPlatform final : public Platform {
 
  private:
   void ResizeBackBuffer(std::int32_t width, std::int32_t height);
+  std::function<void()> messageObserver_;
   bool ChannelInRange(std::int32_t channel) const {
     return channel >= 0 && channel < kChannelCount;
   }
