@@ -129,7 +129,7 @@ set(CPACK_NSIS_MUI_UNIICON ${PELMARIX_WINDOWS_ICO})
 set(CPACK_NSIS_INSTALLED_ICON_NAME pelmarix.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # Beside "Pelmarix", the stage editor (the backslashes pass through two CMake readings).
-set(PELMARIX_EDIT_ARGUMENTS "--edit mytheme")
+set(PELMARIX_EDIT_ARGUMENTS "--edit")
 set(CPACK_NSIS_CREATE_ICONS_EXTRA
     "CreateShortCut '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Stage editor.lnk' '$INSTDIR\\\\pelmarix.exe' '${PELMARIX_EDIT_ARGUMENTS}'")
 set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\Stage editor.lnk'")
