@@ -9,23 +9,23 @@
 #include "app/command_line.h"
 #include "app/events.h"
 #include "app/frame_loop.h"
+#include "app/game_commands.h"
 #include "app/input_feed.h"
 #include "app/replay_header.h"
 #include "app/replay_library.h"
 #include "app/replay_recorder.h"
 #include "app/replay_watch.h"
+#include "app/startup.h"
+#include "app/state_text.h"
 #include "base/game_paths.h"
 #include "base/player_files.h"
 #include "base/safe_file.h"
-#include "app/startup.h"
-#include "app/state_text.h"
+#include "base/system.h"
 #include "base/translation.h"
 #include "editor/editor.h"
 #include "game/autoplay.h"
-#include "app/game_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
-#include "platform/program_directory.h"
 #include "platform/sdl/sdl_platform.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
@@ -33,7 +33,7 @@
 #include "version.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = sys::Arguments(argc, argv);
   CommandLine cl;
   std::string error;
   if (!ParseCommandLine(args, cl, error)) {
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
 
   if (cl.listReplays) {
     // Needs no display: only the layout decides where the folder is.
-    app.appDir = platform::ExecutableDirectory();
+    app.appDir = sys::ProgramFolder();
     gamePaths = ResolveGamePaths(ReadPathEnvironment(app.appDir));
     const std::vector<ReplaySummary> kept = ListReplays(ReplayFolder());
     if (kept.empty()) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/replay_watch.h"
+#include "base/file_read.h"
 #include "base/safe_file.h"
 #include "data/records.h"
 #include "input/pad.h"
@@ -203,7 +204,8 @@ void ResetInputFeed() {
 void SetAutoplay(AutoplayHook hook) { feed.autoplay = hook; }
 
 bool LoadInputScript(const std::string& path, std::string& error) {
-  std::ifstream in(path);
+  std::ifstream in;
+  OpenStreamToRead(in, path);
   if (!in) {
     error = "cannot open input script " + path;
     return false;
@@ -386,7 +388,8 @@ bool ReplayedRecordFile(std::vector<std::uint8_t>& bytes) {
 }
 
 bool LoadReplay(const std::string& path, ReplayHeader& header, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary | std::ios::ate);
   const std::streamoff fileSize = in ? static_cast<std::streamoff>(in.tellg()) : -1;
   if (!in || fileSize < 0) {
     error = path + " is not a recording of this version";

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/file_read.h"
 #include "base/game_paths.h"
+#include "base/system.h"
 #include "data/themes.h"
 #include "settings/settings.h"
 #include "version.h"
@@ -163,18 +165,18 @@ std::string DataFilesHash() {
   std::vector<std::string> names;
   for (const std::string& folder : ThemeFolders()) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-      if (entry.path().extension() == ".bt2") names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(sys::FilePath(folder), ec)) {
+      if (entry.path().extension() == ".bt2")
+        names.push_back(sys::PathText(entry.path().filename()));
     }
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::vector<std::filesystem::path> files;
-  for (const std::string& name : names) files.emplace_back(ThemeFilePath(name));
   std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const auto& f : files) {
-    std::ifstream in(f, std::ios::binary);
-    const std::string name = f.filename().string();
+  for (const std::string& name : names) {
+    const std::string path = ThemeFilePath(name);
+    std::ifstream in;
+    OpenStreamToRead(in, path, std::ios::binary);
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
     for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
       h = (h ^ static_cast<unsigned char>(*it)) * 0x100000001b3ull;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/safe_file.h"
+#include "base/system.h"
 
 namespace fs = std::filesystem;
 
@@ -103,22 +104,22 @@ std::string KeepPlainGame(const std::string& folder, const std::string& stamp,
                           const ReplaySummary& summary, const std::string& text,
                           std::string& error) {
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::create_directories(sys::FilePath(folder), ec);
   const std::string base = "game-" + Clean(stamp) + "-" + Clean(summary.theme);
   std::string name = base + ".rec";
-  for (std::int32_t n = 2; fs::exists(folder + name, ec); ++n) {
+  for (std::int32_t n = 2; fs::exists(sys::FilePath(folder + name), ec); ++n) {
     name = base + "-" + std::to_string(n) + ".rec";
   }
   if (!WriteFileSafely(folder + name, text, error)) return {};
   std::vector<std::string> plain;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string file = entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(sys::FilePath(folder), ec)) {
+    const std::string file = sys::PathText(entry.path().filename());
     if (file.starts_with("game-") && file.ends_with(".rec")) plain.push_back(file);
   }
   // The stamp sorts by time; the oldest go first.
   std::sort(plain.begin(), plain.end());
   for (std::size_t k = 0; k + kKeptPlainGames < plain.size(); ++k)
-    fs::remove(folder + plain[k], ec);
+    fs::remove(sys::FilePath(folder + plain[k]), ec);
   return name;
 }
 
@@ -127,14 +128,15 @@ bool KeepRecordGame(const std::string& folder, const std::string& theme, const s
                     const std::string& text, std::string& error) {
   if (rank < 0 || rank >= places) return true;  // not in the table: nothing to keep
   std::error_code ec;
-  fs::create_directories(folder, ec);
+  fs::create_directories(sys::FilePath(folder), ec);
   for (std::int32_t k = places - 1; k >= rank; --k) {
     const std::string from = folder + RecordGameName(theme, variant, table, k);
-    if (!fs::exists(from, ec)) continue;
+    if (!fs::exists(sys::FilePath(from), ec)) continue;
     if (k + 1 >= places) {
-      fs::remove(from, ec);
+      fs::remove(sys::FilePath(from), ec);
     } else {
-      fs::rename(from, folder + RecordGameName(theme, variant, table, k + 1), ec);
+      fs::rename(sys::FilePath(from),
+                 sys::FilePath(folder + RecordGameName(theme, variant, table, k + 1)), ec);
     }
   }
   return WriteFileSafely(folder + RecordGameName(theme, variant, table, rank), text, error);
@@ -143,11 +145,11 @@ bool KeepRecordGame(const std::string& folder, const std::string& theme, const s
 std::vector<ReplaySummary> ListReplays(const std::string& folder) {
   std::vector<ReplaySummary> replays;
   std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+  for (const auto& entry : fs::directory_iterator(sys::FilePath(folder), ec)) {
     if (!entry.is_regular_file(ec) || entry.path().extension() != ".rec") continue;
     std::ifstream in(entry.path());
     ReplaySummary summary;
-    summary.file = entry.path().filename().string();
+    summary.file = sys::PathText(entry.path().filename());
     std::string line;
     for (std::int32_t n = 0; n < kSummaryLineLimit && std::getline(in, line); ++n) {
       if (ParseReplaySummaryLine(line, summary)) {

@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "base/game_paths.h"
 #include "app/input_feed.h"
+#include "base/game_paths.h"
+#include "base/system.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
@@ -91,7 +92,7 @@ void Now(std::string& date, std::string& stamp) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   std::array<char, 32> text{};
-  if (localtime_r(&now, &local) == nullptr) return;
+  if (!sys::LocalTime(now, local)) return;
   if (std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M", &local) != 0) date = text.data();
   if (std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local) != 0) stamp = text.data();
 }

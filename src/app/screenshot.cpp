@@ -1,7 +1,5 @@
 #include "app/screenshot.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -9,16 +7,14 @@
 #include "app/app.h"
 #include "app/display.h"
 #include "base/game_paths.h"
+#include "base/system.h"
 #include "platform/present_scale.h"
 #include "render/screenshot_file.h"
 #include "render/surface.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool Exists(const std::string& path) { return sys::Exists(path); }
 
 }  // namespace
 

@@ -1,24 +1,23 @@
 #include "app/startup.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 
-#include "audio/music.h"
-#include "audio/sound_effects.h"
 #include "app/app.h"
 #include "app/display.h"
 #include "app/events.h"
-#include "base/game_paths.h"
-#include "input/input.h"
 #include "app/input_feed.h"
+#include "audio/music.h"
+#include "audio/sound_effects.h"
+#include "base/game_paths.h"
 #include "base/random.h"
+#include "base/system.h"
 #include "base/translation.h"
 #include "data/records.h"
 #include "data/stage_comments.h"
 #include "data/themes.h"
 #include "game/items.h"
 #include "game/state.h"
+#include "input/input.h"
 #include "render/draw.h"
 #include "render/sheets.h"
 #include "render/surface.h"
@@ -36,10 +35,7 @@ const std::array<const char*, 20> kRequiredDataFiles = {
 
 namespace {
 
-bool FileExists(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileExists(const std::string& path) { return sys::IsRegularFile(path); }
 
 void ProcessMessages() { ProcessWindowMessages(mainWindowEvents); }
 

@@ -6,6 +6,7 @@
 
 #include "base/game_paths.h"
 #include "base/random.h"
+#include "base/system.h"
 #include "data/themes.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
@@ -18,7 +19,7 @@ constexpr std::int32_t kBgmRandom = 18;
 
 bool IsFile(const std::string& path) {
   std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+  return std::filesystem::is_regular_file(sys::FilePath(path), error);
 }
 
 std::string GameTrackBase(const std::string& folder, std::int32_t number) {

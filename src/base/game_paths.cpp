@@ -1,14 +1,8 @@
 #include "base/game_paths.h"
 
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <system_error>
 
+#include "base/system.h"
 
 ProgramFolder programFolder;
 GamePaths gamePaths;
@@ -17,19 +11,13 @@ namespace {
 
 constexpr char kShareFolder[] = "../share/games/pelmarix/";
 constexpr char kOwnFolder[] = "pelmarix/";
+// Below the folders Windows names for a player's settings and data.
+constexpr char kWindowsOwnFolder[] = "Pelmarix/";
 // Nobody's home: with no home folder known the player's files cannot be saved (and the game
 // says so once) rather than landing in the current folder.
 constexpr char kNoHome[] = "/nonexistent";
 
-bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string Variable(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
+bool IsFolder(const std::string& path) { return sys::IsFolder(path); }
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
@@ -57,16 +45,13 @@ PathEnvironment ReadPathEnvironment(const std::string& programDir) {
   env.programDir = WithSlash(programDir);
   env.dataBeside = IsFolder(env.programDir + "data");
   env.dataInShare = IsFolder(env.programDir + kShareFolder + "data");
-  env.programDirWritable = ::access(env.programDir.c_str(), W_OK) == 0;
-  env.home = Variable("HOME");
-  if (!IsAbsolute(env.home)) {
-    // The password database knows the home of a player started without HOME.
-    const passwd* entry = ::getpwuid(::getuid());
-    env.home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
-  }
-  env.xdgConfigHome = Variable("XDG_CONFIG_HOME");
-  env.xdgDataHome = Variable("XDG_DATA_HOME");
-  env.xdgCacheHome = Variable("XDG_CACHE_HOME");
+  env.programDirWritable = sys::CanWriteFolder(env.programDir);
+  env.home = sys::HomeFolder();
+  env.xdgConfigHome = sys::Variable("XDG_CONFIG_HOME");
+  env.xdgDataHome = sys::Variable("XDG_DATA_HOME");
+  env.xdgCacheHome = sys::Variable("XDG_CACHE_HOME");
+  env.roamingData = sys::RoamingDataFolder();
+  env.localData = sys::LocalDataFolder();
   return env;
 }
 
@@ -80,11 +65,19 @@ GamePaths ResolveGamePaths(const PathEnvironment& env) {
     // The program file's folder comes from /proc/self/exe, free of links, so the name can be
     // shortened as text.
     paths.dataDir =
-        WithSlash(std::filesystem::path(programDir + kShareFolder).lexically_normal().string());
+        WithSlash(sys::PathText(sys::FilePath(programDir + kShareFolder).lexically_normal()));
   } else {
     return paths;  // no data anywhere: the portable layout reports the missing files
   }
   paths.installed = true;
+  if (!env.roamingData.empty() && !env.localData.empty()) {
+    // Windows: the settings roam with the player, the records, replays, pictures and the
+    // player's own themes stay on the machine.
+    paths.configDir = WithSlash(env.roamingData) + kWindowsOwnFolder;
+    paths.userDir = WithSlash(env.localData) + kWindowsOwnFolder;
+    paths.cacheDir = paths.userDir;
+    return paths;
+  }
   paths.configDir = BaseFolder(env.xdgConfigHome, env.home, ".config/") + kOwnFolder;
   paths.userDir = BaseFolder(env.xdgDataHome, env.home, ".local/share/") + kOwnFolder;
   paths.cacheDir = BaseFolder(env.xdgCacheHome, env.home, ".cache/") + kOwnFolder;
@@ -133,15 +126,12 @@ std::string ShippedCounterpart(const std::string& path) {
 bool MakeFolder(const std::string& folder) {
   if (folder.empty()) return false;
   if (IsFolder(folder)) return true;
-  if (!gamePaths.installed) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return IsFolder(folder);
-  }
-  // Each missing part in turn, private to the player as the XDG rules ask.
+  // Each missing part in turn; in the installed layout private to the player as the XDG rules
+  // ask. The first part is a root ("/", "C:/", "//server/share/") or exists anyway.
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
-    if (!part.empty() && !IsFolder(part) && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (!part.empty() && part.back() != ':' && !IsFolder(part) &&
+        !sys::MakeOneFolder(part, gamePaths.installed)) {
       return false;
     }
     if (slash == std::string::npos) break;

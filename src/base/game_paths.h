@@ -6,6 +6,8 @@
 //   XDG folders: settings in $XDG_CONFIG_HOME/pelmarix/, records, screenshots, and the player's
 //   own themes, music and wallpapers in $XDG_DATA_HOME/pelmarix/, the temporary stage file in
 //   $XDG_CACHE_HOME/pelmarix/.
+//   On Windows (a read-only program folder such as Program Files) the settings go to
+//   %APPDATA%/Pelmarix/ and everything else of the player's to %LOCALAPPDATA%/Pelmarix/.
 #pragma once
 
 #include <string>
@@ -40,6 +42,10 @@ struct PathEnvironment {
   std::string xdgConfigHome;  // the variables as set ("" when unset)
   std::string xdgDataHome;
   std::string xdgCacheHome;
+  // The folders Windows names for a player's settings and data ("" elsewhere); when both are
+  // known they take the place of the XDG folders.
+  std::string roamingData;
+  std::string localData;
 };
 
 PathEnvironment ReadPathEnvironment(const std::string& programDir);

@@ -1,56 +1,34 @@
 #include "base/safe_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+SafeWriteCalls safeWriteCalls;
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-namespace {
-
-std::string ErrorText(const std::string& path, const char* what, int errorNumber) {
-  return path + ": " + what + ": " + std::strerror(errorNumber);
-}
-
-}  // namespace
+void ResetSafeWriteCalls() { safeWriteCalls = SafeWriteCalls{}; }
 
 bool WriteFileSafely(const std::string& path, std::string_view content, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = ErrorText(temporary, "cannot create", errno);
+  const SafeWriteCalls& calls = safeWriteCalls;
+  sys::FileHandle file = sys::kNoFile;
+  std::string temporary;
+  std::string reason;
+  if (!calls.createTemporary(path, file, temporary, reason)) {
+    error = path + ": cannot create a temporary file: " + reason;
     return false;
   }
-  auto fail = [&](const std::string& file, const char* what, int errorNumber, bool close) {
-    error = ErrorText(file, what, errorNumber);
-    if (close) ::close(fd);
-    ::unlink(temporary.c_str());
+  auto fail = [&](const std::string& name, const char* what, bool close) {
+    error = name + ": " + what + ": " + reason;
+    std::string ignored;
+    if (close) calls.close(file, ignored);
+    calls.remove(temporary);
     return false;
   };
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail(temporary, "cannot write", errno, true);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  if (!calls.write(file, content.data(), content.size(), reason)) {
+    return fail(temporary, "cannot write", true);
   }
-  if (::fsync(fd) != 0) return fail(temporary, "cannot sync", errno, true);
-  if (::close(fd) != 0) return fail(temporary, "cannot close", errno, false);
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    return fail(path, "cannot replace", errno, false);
-  }
-  // Make the rename itself durable; a folder that cannot be synced is not worth a failure.
+  // The data reaches the disk before the name points at it: a power cut after the rename must
+  // not leave an empty file.
+  if (!calls.flush(file, reason)) return fail(temporary, "cannot sync", true);
+  if (!calls.close(file, reason)) return fail(temporary, "cannot close", false);
+  if (!calls.replace(temporary, path, reason)) return fail(path, "cannot replace", false);
   const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
+  calls.syncFolder(slash == std::string::npos ? "." : path.substr(0, slash + 1));
   return true;
 }

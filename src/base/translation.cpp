@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/file_read.h"
 #include "base/utf8.h"
 
 TranslationState translation;
@@ -76,7 +77,8 @@ class MoReader {
 
 bool ReadCatalogFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                      std::string& error) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file;
+  OpenStreamToRead(file, path, std::ios::binary | std::ios::ate);
   if (!file) {
     error = "cannot be opened";
     return false;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "base/byte_io.h"
+#include "base/file_read.h"
 
 namespace {
 
@@ -216,7 +217,8 @@ std::vector<std::uint8_t> ExtractFromStream(std::istream& stream, const std::str
 
 std::vector<std::uint8_t> ExtractFromArchive(const std::string& archivePath,
                                              const std::string& memberName) {
-  std::ifstream file(archivePath, std::ios::binary);
+  std::ifstream file;
+  OpenStreamToRead(file, archivePath, std::ios::binary);
   if (!file) throw ArchiveOpenError("cannot open " + archivePath);
   return ExtractFromStream(file, memberName);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/byte_io.h"
+#include "base/file_read.h"
 #include "base/game_paths.h"
 #include "base/player_files.h"
 #include "base/safe_file.h"
@@ -52,13 +53,10 @@ enum RecordRead : std::uint8_t { recRead, recMissing, recUnreadable };
 RecordRead ReadRecordFile(const std::string& path, std::array<std::uint8_t, kRecordFileSize>& bytes,
                           std::size_t& got, std::string& why) {
   got = 0;
+  sys::OpenResult result = sys::OpenResult::kFailed;
+  std::FILE* file = OpenFileToRead(path, result, why);
+  if (file == nullptr) return result == sys::OpenResult::kMissing ? recMissing : recUnreadable;
   errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    if (errno == ENOENT) return recMissing;
-    why = std::strerror(errno);
-    return recUnreadable;
-  }
   got = std::fread(bytes.data(), 1, bytes.size(), file);
   const bool failed = std::ferror(file) != 0;
   const int readError = errno;
@@ -272,7 +270,7 @@ void LoadRecords(const std::string& themeFileName) {
   // Short or tampered: the old file is kept beside the new one for the player to recover.
   const std::string kept = path + ".bad";
   std::error_code error;
-  std::filesystem::rename(path, kept, error);
+  std::filesystem::rename(sys::FilePath(path), sys::FilePath(kept), error);
   if (error) {
     MarkUnreadable(path,
                    "it failed its check and cannot be renamed to " + kept + ": " + error.message());

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/file_read.h"
 #include "base/translation.h"
 #include "base/utf8.h"
 #include "data/shift_jis.h"
@@ -52,7 +53,8 @@ std::vector<std::string> SelectCommentLines(std::string_view fileText, std::int3
 }
 
 bool ReadCommentFile(const std::string& path, std::string& text) {
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file;
+  OpenStreamToRead(file, path, std::ios::binary | std::ios::ate);
   if (!file) return false;
   const std::streamoff size = file.tellg();
   if (size < 0 || size > kMaxCommentFileSize) return false;

@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "base/byte_io.h"
+#include "base/file_read.h"
 #include "base/game_paths.h"
+#include "base/safe_file.h"
 #include "data/qda_archive.h"
 #include "data/shift_jis.h"
 #include "settings/settings.h"
@@ -31,21 +33,20 @@ std::string Extension(const std::string& fileName) {
 
 void RemoveFile(const std::string& path) {
   std::error_code ec;
-  std::filesystem::remove(path, ec);
+  std::filesystem::remove(sys::FilePath(path), ec);
 }
 
 // Best effort: the load goes on from memory when the copy cannot be written.
 void WriteTempFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   MakeFolderFor(path);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return;
-  file.write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+  std::string error;
+  WriteFileSafely(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                  error);
 }
 
 bool IsFile(const std::string& path) {
   std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
+  return std::filesystem::is_regular_file(sys::FilePath(path), ec);
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -68,7 +69,8 @@ std::string ThemeName(const std::string& fileName) {
 }
 
 bool ReadStageHeader(const std::string& path, StageHeader& header) {
-  std::ifstream file(path, std::ios::binary);
+  std::ifstream file;
+  OpenStreamToRead(file, path, std::ios::binary);
   if (!file) return false;
   file.read(reinterpret_cast<char*>(header.data()), static_cast<std::streamsize>(header.size()));
   return static_cast<std::size_t>(file.gcount()) == header.size();
@@ -164,11 +166,11 @@ void ScanThemes() {
   std::vector<std::string> names;
   for (const std::string& folder : ThemeFolders()) {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+    for (std::filesystem::directory_iterator it(sys::FilePath(folder), ec), end; !ec && it != end;
          it.increment(ec)) {
       std::error_code typeError;
       if (!it->is_regular_file(typeError)) continue;
-      const std::string name = it->path().filename().string();
+      const std::string name = sys::PathText(it->path().filename());
       if (name.empty() || name[0] == '.') continue;  // hidden files
       if (LowerAscii(Extension(name)) != ".bt2") continue;
       names.push_back(name);

@@ -10,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "base/byte_io.h"
+#include "base/file_read.h"
 #include "base/game_paths.h"
 #include "base/safe_file.h"
 #include "data/byte_pair_encoder.h"
@@ -72,7 +73,8 @@ bool IsPlainName(const std::string& name) {
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();

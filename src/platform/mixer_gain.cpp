@@ -6,6 +6,8 @@
 #include <fstream>
 #include <vector>
 
+#include "base/file_read.h"
+
 namespace platform {
 namespace {
 
@@ -119,7 +121,8 @@ bool ParseWaveHeader(const std::uint8_t* bytes, std::size_t size, WaveInfo& info
 
 bool ReadWaveFileInfo(const std::string& path, WaveInfo& info, std::string& problem) {
   info = WaveInfo{};
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::ifstream file;
+  OpenStreamToRead(file, path, std::ios::binary | std::ios::ate);
   if (!file) {
     problem = path + ": cannot be opened";
     return false;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "base/file_read.h"
 #include "platform/picture_limits.h"
 #include "render/bmp_rle.h"
 
@@ -255,7 +256,7 @@ bool ReadBitmapSize(std::span<const std::uint8_t> file, std::int32_t& width, std
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenFileToRead(path);
   if (f == nullptr) return false;
   std::uint8_t chunk[65536];
   bool ok = true;

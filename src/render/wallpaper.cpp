@@ -10,6 +10,7 @@
 
 #include "base/game_paths.h"
 #include "base/random.h"
+#include "base/system.h"
 #include "data/themes.h"
 #include "game/state.h"
 #include "platform/picture_limits.h"
@@ -54,13 +55,13 @@ void AddMatchingFiles(const std::string& folder, std::string_view base, bool any
                       std::vector<std::string>& paths) {
   const std::size_t first = paths.size();
   std::error_code error;
-  std::filesystem::directory_iterator it(folder, error);
+  std::filesystem::directory_iterator it(sys::FilePath(folder), error);
   if (error) return;
   for (const std::filesystem::directory_entry& entry : it) {
     std::error_code statError;
     if (!anyEntry && !entry.is_regular_file(statError)) continue;
-    const std::string name = entry.path().filename().string();
-    if (MatchesBaseName(name, base)) paths.push_back(entry.path().string());
+    const std::string name = sys::PathText(entry.path().filename());
+    if (MatchesBaseName(name, base)) paths.push_back(sys::PathText(entry.path()));
   }
   std::sort(paths.begin() + static_cast<std::ptrdiff_t>(first), paths.end());
 }
@@ -103,7 +104,7 @@ enum BitmapRead : std::uint8_t { bmpRead, bmpNotABitmap, bmpTooLarge };
 // to be a picture, is refused before anything is allocated for it.
 BitmapRead ReadBitmapPicture(const std::string& path, platform::Picture32& picture) {
   std::error_code error;
-  const std::uintmax_t length = std::filesystem::file_size(path, error);
+  const std::uintmax_t length = std::filesystem::file_size(sys::FilePath(path), error);
   if (error) return bmpNotABitmap;
   if (length > platform::kMaxPictureFileSize) {
     ReportPicture(path,

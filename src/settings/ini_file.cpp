@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/file_read.h"
 #include "base/safe_file.h"
 
 namespace {
@@ -164,7 +165,7 @@ IniFile ParseIniText(std::string_view bytes) {
 }
 
 IniFile LoadIniFile(const std::string& path) {
-  std::FILE* stream = std::fopen(path.c_str(), "rb");
+  std::FILE* stream = OpenFileToRead(path);
   if (stream == nullptr) return IniFile{};
   std::string bytes;
   std::array<char, 65536> buffer;

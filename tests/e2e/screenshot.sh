@@ -35,10 +35,18 @@ assert isize == row * h and size == 54 + row * h == len(data), 'sizes'
 # The title screen is not black everywhere.
 assert any(b != 0 for b in data[54:]), 'empty picture'
 PY
-# A folder in the place of the temporary file makes the next write fail, even for root.
+# A game folder that can no longer be written makes the next picture fail: read-only for a
+# player, immutable for root (whom no mode bit stops). Nothing placed in the folder would do:
+# the temporary file's name is new every time.
 sleep 2
 next=$(snaps)
-mkdir "$WORK/game/snap$next.bmp.tmp"
+if [ "$(id -u)" -eq 0 ]; then
+  chattr +i "$WORK/game" || { echo "skipped the failed picture: chattr +i not possible here"; exit 0; }
+  trap 'chattr -i "$WORK/game" 2>/dev/null; cleanup' EXIT
+else
+  chmod a-w "$WORK/game"
+  trap 'chmod u+w "$WORK/game" 2>/dev/null; cleanup' EXIT
+fi
 for _ in $(seq 1 12); do
   xdotool key --window "$id" p
   for _ in $(seq 1 50); do grep -q 'screenshot not saved' "$WORK/game.err" && break 2; sleep 0.1; done

@@ -6,12 +6,21 @@ first folder below SRC_DIR (platform/sdl and platform/headless to platform; main
 top layer). A layer may include its own headers and those of the layers below; base includes no
 header of the game at all, and only platform/sdl includes SDL. The static libraries catch calls
 upward at link time; this catches the uses that need no symbol (types, constants, inline code).
+Headers of one operating system are included only in the system folders (platform/posix,
+platform/windows, platform/web), and their system.cpp, which lies below base, includes nothing
+of the game but base/system.h and base/system_names.h.
 """
 import os
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+SYSTEM_FOLDERS = ("platform/posix/", "platform/windows/", "platform/web/")
+SYSTEM_HEADERS = re.compile(
+    r"^(unistd|fcntl|dlfcn|pwd|grp|dirent|iconv|langinfo|termios|poll|syslog|spawn|"
+    r"windows|winbase|winuser|winnls|io|direct|process|shlobj|shellapi|knownfolders|bcrypt|"
+    r"objbase|mmsystem|emscripten)\.h$|^(sys|arpa|netinet|fontconfig|emscripten)/")
+SYSTEM_CALLS = ("base/system.h", "base/system_names.h")
 
 
 def main():
@@ -37,9 +46,15 @@ def main():
                         continue
                     quoted, header = match.group(1) == '"', match.group(2)
                     where = f"{rel}:{number}: {header}"
+                    in_system = rel.startswith(SYSTEM_FOLDERS)
                     if not quoted:
                         if header.startswith("SDL") and not rel.startswith("platform/sdl/"):
                             faults.append(f"{where}: SDL outside platform/sdl")
+                        if SYSTEM_HEADERS.search(header) and not in_system:
+                            faults.append(f"{where}: a system header outside the system folders")
+                        continue
+                    if in_system and name == "system.cpp" and header not in SYSTEM_CALLS:
+                        faults.append(f"{where}: the system calls lie below base")
                         continue
                     target = header.split("/")[0] if "/" in header else None
                     if target is None or target not in rank:

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/file_read.h"
+#include "base/system.h"
 #include "platform/mixer_gain.h"
-#include "platform/program_directory.h"
 
 namespace platform {
 namespace {
@@ -33,7 +34,7 @@ void HeadlessPlatform::Reset() {
   heldKeys_ = KeyState{};
   pad_ = PadState{};
   padConnected_ = false;
-  programDirectory_ = ExecutableDirectory();
+  programDirectory_ = sys::ProgramFolder();
   osName_ = "Linux";
   pictures_.clear();
   ResizeBackBuffer(640, 480);
@@ -238,7 +239,7 @@ std::int32_t HeadlessPlatform::LoadWave(const std::string& path, std::string& er
   std::uint32_t lengthMs = kDefaultSampleMs;
   // A file that cannot be opened still gives a sample (tests need no files); one that opens but
   // is no PCM wave is refused as the real mixer refuses it.
-  if (std::ifstream(path, std::ios::binary)) {
+  if (IsFileToRead(path)) {
     WaveInfo info;
     if (!ReadWaveFileInfo(path, info, error)) return -1;
     lengthMs = WaveDurationMs(info);

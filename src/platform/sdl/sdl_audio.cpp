@@ -1,8 +1,4 @@
 // The SDL backend: sound channels and music through SDL_mixer.
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -11,6 +7,10 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/file_read.h"
+#include "base/game_paths.h"
+#include "base/system.h"
+#include "platform/desktop.h"
 #include "platform/midi_check.h"
 #include "platform/mixer_gain.h"
 #include "platform/sdl/sdl_state.h"
@@ -23,45 +23,6 @@ namespace {
 std::atomic<bool> musicStoppedItself{false};
 
 void NoteMusicStopped() { musicStoppedItself.store(true); }
-
-// The synthesizer's log goes nowhere: a file it cannot read is named once by the game instead.
-void DropSynthesizerMessage(int, const char*, void*) {}
-
-// SDL_mixer links fluidsynth itself; its log is redirected through the library's own call when
-// the library is there (looked up, so the game does not depend on it).
-void SilenceSynthesizerLog() {
-  using LogFunction = void (*)(int, const char*, void*);
-  using SetLogFunction = LogFunction (*)(int, LogFunction, void*);
-  void* symbol = dlsym(RTLD_DEFAULT, "fluid_set_log_function");
-  if (symbol == nullptr) return;
-  SetLogFunction setLog = nullptr;
-  std::memcpy(&setLog, &symbol, sizeof setLog);
-  for (int level = 0; level <= 4; ++level) setLog(level, DropSynthesizerMessage, nullptr);
-}
-
-// The MP3 decoder writes notes about every damaged frame to standard error while it opens a
-// file; they go nowhere while a track is opened (the game names a refused file itself).
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && nowhere >= 0) dup2(nowhere, STDERR_FILENO);
-    if (nowhere >= 0) close(nowhere);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 std::string LowerExtension(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -114,7 +75,8 @@ bool IsMidiExtension(const std::string& ext) {
 // The first bytes of a file, to tell a MIDI file by its content as SDL_mixer would.
 std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t count) {
   std::vector<std::uint8_t> bytes(count);
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary);
   in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
   bytes.resize(in ? count : static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
   return bytes;
@@ -123,7 +85,8 @@ std::vector<std::uint8_t> ReadFileStart(const std::string& path, std::size_t cou
 // The whole file when it is at most limit bytes; false when it is larger or unreadable.
 bool ReadSmallFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                    std::string& reason) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary | std::ios::ate);
   if (!in) {
     reason = "cannot be read";
     return false;
@@ -171,15 +134,11 @@ bool SdlPlatform::OpenAudio(std::int32_t frequency, std::int32_t bits) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     s.audioInit = true;
   }
-  // MIDI goes through fluidsynth, which needs a General MIDI sound font.
-  if (std::getenv("SDL_SOUNDFONTS") == nullptr) {
-    for (const char* font : {kSoundFont, kFallbackSoundFont}) {
-      if (access(font, R_OK) == 0) {
-        setenv("SDL_SOUNDFONTS", font, 0);
-        break;
-      }
-    }
-  }
+  const MidiSynthesizer synthesizer = ChooseMidiSynthesizer(DataDir() + "data/");
+  if (!synthesizer.soundFonts.empty())
+    SDL_setenv("SDL_SOUNDFONTS", synthesizer.soundFonts.c_str(), 0);
+  if (synthesizer.native) SDL_SetHint("SDL_NATIVE_MUSIC", "1");
+  if (!synthesizer.timidityConfig.empty()) Mix_SetTimidityCfg(synthesizer.timidityConfig.c_str());
   if (!s.mixerInit) {
     Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);  // a missing decoder only mutes its files
     SilenceSynthesizerLog();

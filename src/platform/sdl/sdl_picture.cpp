@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/file_read.h"
 #include "platform/picture_limits.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 bool ReadPictureBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                       std::string& reason) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::ifstream in;
+  OpenStreamToRead(in, path, std::ios::binary | std::ios::ate);
   if (!in) return false;
   const std::streamoff size = in.tellg();
   if (size < 0) return false;

@@ -1,17 +1,12 @@
 // The SDL backend: construction and shutdown, clock, sleep, single-instance lock, OS name.
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
-#include <fontconfig/fontconfig.h>
-#include <sys/file.h>
-#include <sys/utsname.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <chrono>
 #include <ctime>
 
-#include "platform/program_directory.h"
+#include "base/system.h"
+#include "platform/desktop.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform {
@@ -27,7 +22,7 @@ SdlPlatform::~SdlPlatform() {
   for (RenderedLine& line : s.lines) line.surface.reset();
   for (OpenFont& font : s.fonts) font.font.reset();
   if (s.ttfInit) TTF_Quit();
-  if (s.fontconfigInit) FcFini();
+  if (s.fontconfigInit) ReleaseFontSearch();
   if (s.audioOpen) {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
@@ -51,11 +46,9 @@ SdlPlatform::~SdlPlatform() {
 std::uint32_t SdlPlatform::Milliseconds() { return SDL_GetTicks(); }
 
 std::uint32_t SdlPlatform::ClockSeed() {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const std::uint64_t ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                           static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
-  return static_cast<std::uint32_t>(ms);
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<std::uint32_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
 void SdlPlatform::Sleep(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
@@ -63,48 +56,21 @@ void SdlPlatform::Sleep(std::uint32_t milliseconds) { SDL_Delay(milliseconds); }
 std::string SdlPlatform::LocalTimeText() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
-  if (localtime_r(&now, &local) == nullptr) return "";
+  if (!sys::LocalTime(now, local)) return "";
   std::array<char, 16> text{};
   if (std::strftime(text.data(), text.size(), "%H:%M:%S", &local) == 0) return "";
   return text.data();
 }
 
 bool SdlPlatform::AcquireInstanceLock(const std::string& name) {
-  State& s = *state_;
-  if (s.lockFd >= 0) return true;
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  std::string path = runtime != nullptr && runtime[0] != '\0' ? runtime : "/tmp";
-  std::string file = name;
-  std::replace(file.begin(), file.end(), '/', '_');
-  path += "/" + file + ".lock";
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return true;  // nowhere to keep a lock: do not refuse to run for that
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
-  }
-  s.lockFd = fd;
-  return true;
+  // Nowhere to keep a lock is no reason to refuse to run.
+  return sys::AcquireInstanceLock(name, state_->instanceLock) != sys::LockResult::kTaken;
 }
 
-void SdlPlatform::ReleaseInstanceLock() {
-  State& s = *state_;
-  if (s.lockFd < 0) return;
-  flock(s.lockFd, LOCK_UN);
-  close(s.lockFd);
-  s.lockFd = -1;
-}
+void SdlPlatform::ReleaseInstanceLock() { sys::ReleaseInstanceLock(state_->instanceLock); }
 
-std::string SdlPlatform::OsName() const {
-  utsname names{};
-  if (uname(&names) != 0) return "Linux";
-  // "6.1.0-18-amd64" becomes "6.1.0".
-  std::string release = names.release;
-  const std::size_t end = release.find_first_not_of("0123456789.");
-  if (end != std::string::npos) release.resize(end);
-  return std::string(names.sysname) + " " + release;
-}
+std::string SdlPlatform::OsName() const { return sys::OsName(); }
 
-std::string SdlPlatform::ProgramDirectory() const { return ExecutableDirectory(); }
+std::string SdlPlatform::ProgramDirectory() const { return sys::ProgramFolder(); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -91,13 +92,9 @@ class SdlPlatform final : public Platform {
   std::unique_ptr<State> state_;
 };
 
-// The font file for a family name and Japanese text: the family's own match when it has
-// Japanese glyphs, else any installed font that has them, else the family's match without them
-// (coversJapanese false); path "" when fontconfig knows no font at all.
-struct FontFile {
-  std::string path;
-  bool coversJapanese = false;
-};
+// The font file for a family name and Japanese text (LocateFontFile with the game's bundled font
+// folder): the family's own when it has Japanese glyphs, else a system font that has them, else
+// the family's own without them (coversJapanese false); path "" when no font is known at all.
 FontFile FindFontFile(const std::string& familyName);
 
 }  // namespace platform

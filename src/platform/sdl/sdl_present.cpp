@@ -2,9 +2,6 @@
 // (our own scaler, one conversion into the window's pixels) or, where a graphics card draws,
 // through SDL's renderer (one texture upload, one copy). The back buffer of the game's geometry is
 // never drawn: the put is remembered and Flip draws the frame where the back buffer would show it.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,28 +9,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/desktop.h"
 #include "platform/sdl/sdl_state.h"
 
 namespace platform {
 
 namespace {
-
-// A graphics device the kernel drives: without one, OpenGL can only be a software rasteriser.
-bool HasGraphicsDevice() {
-  if (access("/dev/nvidiactl", F_OK) == 0) return true;
-  DIR* dir = opendir("/dev/dri");
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (const dirent* entry = readdir(dir)) {
-    if (std::strncmp(entry->d_name, "card", 4) == 0 ||
-        std::strncmp(entry->d_name, "renderD", 7) == 0) {
-      found = true;
-      break;
-    }
-  }
-  closedir(dir);
-  return found;
-}
 
 // The OpenGL renderer string of the renderer's context ("llvmpipe (LLVM 15.0.6, 256 bits)").
 std::string GlRendererName() {

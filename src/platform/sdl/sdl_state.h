@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/system.h"
 #include "platform/present_scale.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -52,10 +53,6 @@ struct ControllerDeleter {
 using ControllerPtr = std::unique_ptr<SDL_GameController, ControllerDeleter>;
 
 constexpr std::int32_t kChannelCount = 8;
-// Any General MIDI sound font a package provides through Debian's alternative, else the one
-// most systems have.
-constexpr const char* kSoundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-constexpr const char* kFallbackSoundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 
 struct OpenFont {
   std::string name;
@@ -147,7 +144,7 @@ struct SdlPlatform::State {
   bool imageInit = false;
   std::vector<std::string> reportedPictures;  // pictures named on standard error already
 
-  int lockFd = -1;
+  sys::InstanceLock instanceLock;
 
   // Video (sdl_video.cpp).
   bool HasFocus() const;

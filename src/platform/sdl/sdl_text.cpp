@@ -1,10 +1,10 @@
-// The SDL backend: system text through fontconfig and SDL_ttf.
-#include <fontconfig/fontconfig.h>
+// The SDL backend: system text through SDL_ttf, with the font file the system's search finds.
 
 #include <array>
 #include <cstdio>
 #include <utility>
 
+#include "base/game_paths.h"
 #include "platform/sdl/backend_math.h"
 #include "platform/sdl/sdl_state.h"
 
@@ -13,70 +13,22 @@ namespace platform {
 namespace {
 
 // A few of the kana and kanji every help text uses: a font without them cannot draw Japanese.
-constexpr std::array<FcChar32, 5> kJapaneseSample = {0x3042, 0x30A2, 0x3002, 0x65E5, 0x672C};
+constexpr std::array<std::uint32_t, 5> kJapaneseSample = {0x3042, 0x30A2, 0x3002, 0x65E5, 0x672C};
 
-bool CoversJapanese(FcPattern* font) {
-  FcCharSet* charset = nullptr;
-  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) {
-    return false;
-  }
-  for (FcChar32 ch : kJapaneseSample) {
-    if (FcCharSetHasChar(charset, ch) == FcFalse) return false;
-  }
-  return true;
-}
-
-std::string FileOf(FcPattern* font) {
-  FcChar8* path = nullptr;
-  if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || path == nullptr) return "";
-  return reinterpret_cast<const char*>(path);
-}
-
-FcPattern* JapanesePattern(const std::string& familyName) {
-  FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return nullptr;
-  if (!familyName.empty()) {
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyName.c_str()));
-  }
-  FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  return pattern;
+bool DrawsJapanese(const std::string& path) {
+  TTF_Font* font = TTF_OpenFont(path.c_str(), 12);
+  if (font == nullptr) return false;
+  bool all = true;
+  for (std::uint32_t ch : kJapaneseSample) all = all && TTF_GlyphIsProvided32(font, ch) != 0;
+  TTF_CloseFont(font);
+  return all;
 }
 
 }  // namespace
 
 FontFile FindFontFile(const std::string& familyName) {
-  FontFile found;
-  if (FcInit() == FcFalse) return found;
-  // The named font, or what the configuration puts in its place.
-  if (FcPattern* pattern = JapanesePattern(familyName)) {
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-      found.path = FileOf(match);
-      found.coversJapanese = CoversJapanese(match);
-      FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-  }
-  if (found.coversJapanese) return found;
-  // Any installed font that really draws Japanese, best first.
-  if (FcPattern* pattern = JapanesePattern("")) {
-    FcResult result = FcResultNoMatch;
-    if (FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
-      for (int i = 0; i < fonts->nfont; ++i) {
-        if (!CoversJapanese(fonts->fonts[i])) continue;
-        const std::string path = FileOf(fonts->fonts[i]);
-        if (path.empty()) continue;
-        found.path = path;
-        found.coversJapanese = true;
-        break;
-      }
-      FcFontSetDestroy(fonts);
-    }
-    FcPatternDestroy(pattern);
-  }
-  return found;
+  if (TTF_WasInit() == 0) return LocateFontFile(familyName, DataDir() + "data/fonts/", nullptr);
+  return LocateFontFile(familyName, DataDir() + "data/fonts/", DrawsJapanese);
 }
 
 OpenFont* SdlPlatform::State::FindFont(const std::string& name, std::int32_t pixelSize) {
@@ -108,8 +60,9 @@ OpenFont* SdlPlatform::State::FindFont(const std::string& name, std::int32_t pix
   if (!entry.coversJapanese && !noJapaneseFontReported) {
     noJapaneseFontReported = true;
     std::fprintf(stderr,
-                 "pelmarix: no installed font has Japanese glyphs (install fonts-ipafont-gothic); "
-                 "help texts show only their ASCII letters\n");
+                 "pelmarix: no installed font has Japanese glyphs (%s); "
+                 "help texts show only their ASCII letters\n",
+                 JapaneseFontAdvice());
   }
   return &entry;
 }

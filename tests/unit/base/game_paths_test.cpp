@@ -15,6 +15,7 @@
 #include "render/wallpaper.h"
 #include "settings/settings.h"
 #include "settings/settings_file.h"
+#include "unit/failing_saves.h"
 
 namespace {
 
@@ -74,6 +75,45 @@ TEST(GamePathRules, FollowTheLayoutAndTheXdgVariables) {
     EXPECT_EQ(paths.configDir, c.configDir);
     EXPECT_EQ(paths.userDir, c.userDir);
     EXPECT_EQ(paths.cacheDir, c.cacheDir);
+  }
+}
+
+TEST(GamePathRules, WindowsFoldersTakeThePlaceOfTheXdgOnesBelowAReadOnlyProgramFolder) {
+  struct Case {
+    const char* what;
+    bool writable;
+    const char* roaming;
+    const char* local;
+    bool installed;
+    const char* configDir;
+    const char* userDir;
+  };
+  const Case cases[] = {
+      {"unzipped anywhere writable: all beside the exe", true, "C:/Users/Ann/AppData/Roaming/",
+       "C:/Users/Ann/AppData/Local/", false, "", ""},
+      {"under Program Files", false, "C:/Users/Ann/AppData/Roaming", "C:/Users/Ann/AppData/Local/",
+       true, "C:/Users/Ann/AppData/Roaming/Pelmarix/", "C:/Users/Ann/AppData/Local/Pelmarix/"},
+      {"a system without its own folders keeps XDG", false, "", "", true,
+       "/home/ann/.config/pelmarix/", "/home/ann/.local/share/pelmarix/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathEnvironment env;
+    env.programDir = "C:/Program Files/Pelmarix/";
+    env.dataBeside = true;
+    env.programDirWritable = c.writable;
+    env.home = "/home/ann";
+    env.xdgConfigHome = "";
+    env.roamingData = c.roaming;
+    env.localData = c.local;
+    const GamePaths paths = ResolveGamePaths(env);
+    EXPECT_EQ(paths.installed, c.installed);
+    if (!c.installed) continue;
+    EXPECT_EQ(paths.dataDir, "C:/Program Files/Pelmarix/");
+    EXPECT_EQ(paths.configDir, c.configDir);
+    EXPECT_EQ(paths.userDir, c.userDir);
+    // The temporary stage file stays on the machine with the player's data.
+    EXPECT_EQ(paths.cacheDir.rfind(c.roaming[0] != '\0' ? c.local : "/home/ann/.cache/", 0), 0u);
   }
 }
 
@@ -223,8 +263,7 @@ TEST_F(GamePathsTest, AnUnwritableSettingsFolderIsReportedOnceAndTheOldFileKept)
   Install();
   ASSERT_TRUE(MakeFolderFor(SettingsFilePath()));
   Write(SettingsFilePath(), "[Control]\nSlider=77\n");
-  // A folder in the temporary file's place makes the write fail, even for root.
-  fs::create_directory(SettingsFilePath() + ".tmp");
+  const FailingSaves failing;
   EXPECT_FALSE(SaveSettings(SettingsFilePath()));
   EXPECT_FALSE(SaveSettings(SettingsFilePath()));
   EXPECT_EQ(headless_.record.warnings.size(), 1u);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "data_fixture.h"
+#include "unit/failing_saves.h"
 
 namespace {
 
@@ -148,17 +149,18 @@ TEST_F(RecordsTest, EasyModeAndEachReverseTypeKeepTheirOwnFile) {
 TEST_F(RecordsTest, AFailedSaveKeepsTheOldFileAndTheTablesAndTellsThePlayer) {
   ASSERT_TRUE(SaveRecords("theme.bt2"));
   const std::vector<std::uint8_t> before = ReadBytes(File());
-  // A folder where the temporary file would go makes the write fail, even for root.
-  std::filesystem::create_directory(File("theme.brf.tmp"));
-  records.ngScoreTable[0].score = 999;
-  EXPECT_FALSE(SaveRecords("theme.bt2"));
-  EXPECT_EQ(ReadBytes(File()), before);
-  EXPECT_EQ(records.ngScoreTable[0].score, 999);
-  ASSERT_EQ(headless_.record.warnings.size(), 1u);
-  EXPECT_FALSE(headless_.record.warnings[0].text.empty());
-  // Told once per run: an unwritable folder would fail again for every theme picked.
-  EXPECT_FALSE(SaveRecords("theme.bt2"));
-  EXPECT_EQ(headless_.record.warnings.size(), 1u);
+  {
+    const FailingSaves failing;
+    records.ngScoreTable[0].score = 999;
+    EXPECT_FALSE(SaveRecords("theme.bt2"));
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(records.ngScoreTable[0].score, 999);
+    ASSERT_EQ(headless_.record.warnings.size(), 1u);
+    EXPECT_FALSE(headless_.record.warnings[0].text.empty());
+    // Told once per run: an unwritable folder would fail again for every theme picked.
+    EXPECT_FALSE(SaveRecords("theme.bt2"));
+    EXPECT_EQ(headless_.record.warnings.size(), 1u);
+  }
 
   // A missing record folder is made again when a record is saved.
   std::filesystem::remove_all(Path("record"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "unit/failing_saves.h"
 #include "unit/settings/temp_folder.h"
 
 namespace {
@@ -208,14 +209,14 @@ TEST(IniFile, FailedSaveLeavesTheOldFileIntact) {
   TempFolder folder;
   const std::string path = folder.File("block.ini");
   WriteWholeFile(path, "[A]\nX=1\n");
-  // The temporary file cannot be created where a folder of that name stands (this works even
-  // for a user who may write anywhere).
-  std::filesystem::create_directory(path + ".tmp");
   IniFile file = LoadIniFile(path);
   WriteIniInteger(file, "A", "X", 2);
   std::string error;
-  EXPECT_FALSE(SaveIniFile(file, path, error));
-  EXPECT_NE(error.find("block.ini.tmp"), std::string::npos) << error;
+  {
+    const FailingSaves failing;
+    EXPECT_FALSE(SaveIniFile(file, path, error));
+  }
+  EXPECT_NE(error.find("block.ini"), std::string::npos) << error;
   EXPECT_EQ(ReadWholeFile(path), "[A]\nX=1\n");
 
   EXPECT_FALSE(SaveIniFile(file, folder.File("no/such/folder/block.ini"), error));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/settings.h"
+#include "unit/failing_saves.h"
 #include "unit/settings/temp_folder.h"
 #include "unit/settings/window_stub.h"
 
@@ -361,7 +362,7 @@ TEST_F(SettingsFileTest, NameEntryWritesTheNameAndCountsUpToTwentyFive) {
 
 TEST_F(SettingsFileTest, FailedWriteKeepsTheOldFileAndIsReportedOnce) {
   WriteWholeFile(path, "[Control]\nSlider=99\n");
-  std::filesystem::create_directory(path + ".tmp");
+  const FailingSaves failing;
   testing::internal::CaptureStderr();
   EXPECT_FALSE(SaveSettings(path));
   EXPECT_FALSE(SaveSettings(path));
