@@ -2,8 +2,10 @@
 // at the largest 4:3 size the window allows, takes recordings dropped onto it (or chosen) to
 // watch, offers the kept games for download, and says in words how the game ended.
 //
-// Address: #watch=URL watches a recording of this site; ?autoplay lets the computer play,
-// ?seed=N, ?frames=N, ?lang=ja|en and ?dump=PATH (the state at exit) serve the tests.
+// Address: #watch=URL watches a recording of this site; ?play=THEME[:STAGE] starts a game at
+// once and ?autoplay lets the computer play it; ?seed=N, ?frames=N, ?lang=ja|en, ?dump=PATH (the
+// state at exit) and ?check (a watched recording checked without a window, at full speed) serve
+// the tests.
 'use strict';
 
 (function () {
@@ -37,7 +39,10 @@
 
   var query = new URLSearchParams(location.search);
   var args = ['--window'];
+  // A recording checked as fast as the machine goes, with no window: the hashes only.
+  if (query.has('check')) args.push('--headless');
   if (query.has('autoplay')) args.push('--autoplay');
+  if (query.get('play')) args.push('--play', query.get('play'));
   if (query.get('seed')) args.push('--seed', query.get('seed'));
   if (query.get('frames')) args.push('--frames', query.get('frames'));
   if (query.get('dump')) args.push('--dump-state', query.get('dump'));
@@ -191,6 +196,12 @@
     if (document.pointerLockElement) document.exitPointerLock();
   }
 
+  // Where the browser refuses the pointer lock (a page in the background, a headless browser)
+  // the game goes on with the pointer free.
+  window.addEventListener('unhandledrejection', function (e) {
+    if (e.reason && /pointer lock/i.test(String(e.reason.message))) e.preventDefault();
+  });
+
   var watching = false;
   window.Module = {
     canvas: canvas,
@@ -215,6 +226,7 @@
   recordingToWatch().then(function (recording) {
     if (recording) {
       watching = true;
+      report.watching = true;
       Module.pelmarixWatch = recording;
       args.push('--replay', '/watch/' + recording.name);
     }

@@ -20,18 +20,47 @@ Module.preRun.push(function () {
   }
 });
 
+// The frame loop sleeps (ASYNCIFY), so main returns long after emscripten's own call of it, and
+// emscripten would end the program with status 0 whatever main returned: the status a refused or
+// differing recording gives would be lost. Its return value becomes the exit status here.
+Module.preRun.push(function () {
+  // Asyncify knows the exports by their (minified) names: main's is the one _main calls.
+  var called = /\["asm"\]\["([^"]+)"\]/.exec(String(Module['_main']));
+  var mainNames = ['main', '__main_argc_argv'].concat(called ? [called[1]] : []);
+  var rewind = Asyncify.doRewind;
+  Asyncify.doRewind = function (ptr) {
+    var name = Asyncify.callStackIdToName[HEAP32[(ptr + 8) >> 2]];
+    var result = rewind(ptr);
+    if (!Asyncify.currData && mainNames.indexOf(name) >= 0) EXITSTATUS = result;
+    return result;
+  };
+});
+
 // The game calls this after each save and removal (base/system.h, SyncFolder and RemoveFile).
 // IDBFS writes everything that changed in one IndexedDB transaction, so a tab closed during a
 // write-back keeps the previous state of every file; saves made meanwhile go in the next one.
+// A write-back fails when the game renames a file while it runs (IndexedDB answers later than
+// the game goes on): it is tried again, and said once only when it keeps failing.
 (function () {
   var running = false;
   var again = false;
+  var failures = 0;
   function writeBack() {
     running = true;
     again = false;
     FS.syncfs(false, function (error) {
-      if (error) Module.printErr('pelmarix: the saved files cannot be kept: ' + error);
       running = false;
+      if (error) {
+        failures += 1;
+        if (failures <= 5) {
+          again = false;
+          running = true;
+          setTimeout(writeBack, 20 * failures);
+          return;
+        }
+        Module.printErr('pelmarix: the saved files cannot be kept: ' + error);
+      }
+      failures = 0;
       if (again) writeBack();
       else if (Module.pelmarixPersisted) Module.pelmarixPersisted();
     });
