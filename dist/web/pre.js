@@ -71,3 +71,26 @@ Module.preRun.push(function () {
   };
   Module.pelmarixPersistPending = function () { return running || again; };
 })();
+
+// The frame wait sleeps in steps of 1 ms (SDL_Delay, emscripten_sleep); a browser's timers wake
+// nested sleeps 4 ms late at best, which made frames late and uneven. A short sleep wakes at the
+// display's next frame instead, so each game frame is drawn in step with the screen. Woken by
+// one and still short of its interval (the clock counts whole milliseconds), the game waits on
+// a timer, not a whole display frame more. A hidden page has no display frames: it sleeps on
+// its timers (which the browser slows) as before.
+var pelmarixDisplayWake = -1000;
+_emscripten_sleep = function (ms) {
+  Asyncify.handleSleep(function (wakeUp) {
+    if (ms <= 4 && typeof requestAnimationFrame === 'function' && !document.hidden &&
+        performance.now() - pelmarixDisplayWake > 8) {
+      runtimeKeepalivePush();
+      requestAnimationFrame(function () {
+        runtimeKeepalivePop();
+        pelmarixDisplayWake = performance.now();
+        callUserCallback(wakeUp);
+      });
+    } else {
+      safeSetTimeout(wakeUp, ms);
+    }
+  });
+};

@@ -1,7 +1,7 @@
 // The web page in a real browser: Debian's Chromium, headless, driven by playwright-core, with
 // the page served on 127.0.0.1 by a server of this script's own (which also hands out the
 // committed recordings under /recordings/). Usage:
-//   node run.mjs SITE_DIR SOURCE_DIR [--linux LINUX_GAME_DIR] [--figures]
+//   node run.mjs SITE_DIR SOURCE_DIR [--linux LINUX_GAME_DIR] [--trig NATIVE WASM_JS] [--figures]
 // Each check prints one line; the first failure ends the run with status 1. --figures also
 // measures the load, the CPU at the title and in play, and the frame rate over a minute.
 import { chromium } from 'playwright-core';
@@ -336,6 +336,45 @@ await check('a damaged or foreign dropped file is refused with the desktop\'s me
   }
   return said.join(' | ');
 });
+
+// The paddle's "true" reflection rounds -speed * cos(angle) and -speed * sin(angle + pi): the C
+// libraries differ in the last bit for some angles, which is harmless only while no rounding
+// moves. Every reachable angle (tests/web/trig_inputs.cpp) with every speed up to kMaxSpeed.
+const trigAt = process.argv.indexOf('--trig');
+if (trigAt > 0) {
+  await check('the paddle\'s sin and cos round alike in WebAssembly and on Linux', async () => {
+    const [nativeProgram, wasmProgram] = process.argv.slice(trigAt + 1, trigAt + 3);
+    const big = { maxBuffer: 1 << 30, encoding: 'utf8' };
+    const linux = execFileSync(nativeProgram, ['--list'], big).split('\n');
+    const wasm = execFileSync(process.execPath, [wasmProgram, '--list'], big).split('\n');
+    if (linux.length !== wasm.length) fail('the two list different angles');
+    // Above the speed limit's diagonal (400 * sqrt 2, and the 2 a bounce adds) with room to spare.
+    const kMaxSpeed = 1200;
+    const view = new DataView(new ArrayBuffer(8));
+    const value = (hex) => { view.setBigUint64(0, BigInt('0x' + hex)); return view.getFloat64(0); };
+    // nearbyint: to nearest, ties to even.
+    const round = (x) => { const r = Math.round(x); return (r - x === 0.5 && r % 2 !== 0) ? r - 1 : r; };
+    let differ = 0, moved = 0;
+    for (let i = 0; i < linux.length; i++) {
+      if (linux[i] === wasm[i]) continue;
+      const a = linux[i].split(' '), b = wasm[i].split(' ');
+      if (a[0] !== b[0]) fail(`angle ${i} is ${a[0]} on Linux, ${b[0]} in WebAssembly`);
+      differ++;
+      for (const k of [1, 2]) {
+        if (a[k] === b[k]) continue;
+        const x = value(a[k]), y = value(b[k]);
+        for (let speed = 0; speed <= kMaxSpeed; speed++) {
+          if (round(-speed * x) !== round(-speed * y)) {
+            moved++;
+            if (moved < 5) console.log(`     angle ${a[0]}, speed ${speed}: ${-speed * x} / ${-speed * y}`);
+          }
+        }
+      }
+    }
+    if (moved > 0) fail(`${moved} results round differently`);
+    return `${linux.length - 1} angles; ${differ} differ in the last bit, none rounds differently`;
+  });
+}
 
 await check('no request went to another host', async () => {
   if (foreign.length > 0) fail(foreign.join(', '));
