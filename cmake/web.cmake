@@ -68,6 +68,7 @@ target_link_options(pelmarix PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
   -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
+  "-sEXPORTED_FUNCTIONS=['_main','_pelmarix_page_hidden']"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library_funcs}
   --pre-js ${PELMARIX_WEB_PRE_JS}
   --preload-file ${PELMARIX_GAME_DIR}@/pelmarix/

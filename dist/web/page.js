@@ -184,6 +184,18 @@
     }
   });
 
+  // The desktop writes block.ini when the game ends; a page is left instead.
+  function leaving() {
+    if (report.started && report.exitCode === null && !watching && Module._pelmarix_page_hidden) {
+      Module._pelmarix_page_hidden();
+    }
+  }
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden') leaving();
+  });
+  window.addEventListener('pagehide', leaving);
+  report.leave = leaving;
+
   function ended(code) {
     report.exitCode = code;
     var messages = report.stderr.filter(function (l) { return /^pelmarix: /.test(l); })

@@ -23,7 +23,8 @@ if (!siteDir || !sourceDir) {
 const replayDir = path.join(sourceDir, 'tests/replay');
 const golden = fs.readFileSync(path.join(sourceDir, 'tests/golden/title.bmp'));
 // The title's fixed parts in the 640 x 480 frame: the logo and the copyright lines (the pointer,
-// the help line and the highlighted item depend on where the pointer is).
+// the help line and the highlighted item depend on where the pointer is), their bright pixels
+// (the brick wall behind them scrolls).
 const titleRegions = [[190, 40, 460, 165], [60, 400, 580, 470]];
 
 // ---- the server ----
@@ -63,7 +64,7 @@ const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   headless: true,
   args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-         '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+         '--disable-component-update', '--disable-sync',
          ...(asRoot ? ['--no-sandbox'] : [])],
 });
 const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
@@ -139,6 +140,8 @@ async function titleMatch() {
       for (let y = y0; y < y1; y++) {
         for (let x = x0; x < x1; x++) {
           const i = (y * 640 + x) * 4;
+          // The letters and the logo only: the bricks behind them move.
+          if (b[i] + b[i + 1] + b[i + 2] <= 360) continue;
           all++;
           if (Math.abs(a[i] - b[i]) <= 8 && Math.abs(a[i + 1] - b[i + 1]) <= 8 &&
               Math.abs(a[i + 2] - b[i + 2]) <= 8) same++;
@@ -209,6 +212,7 @@ function linuxCopy() {
 
 // ---- the checks ----
 let loadToTitle = 0;
+let soundBefore = '';
 await check('the title matches the desktop golden frame', async () => {
   const start = Date.now();
   await open('/?lang=en');
@@ -217,13 +221,20 @@ await check('the title matches the desktop golden frame', async () => {
   return `match ${fraction.toFixed(3)}, ${loadToTitle} ms from the address to the title`;
 });
 
-await check('a click opens the options, Esc brings the title back, T and the options keep the clock',
+await check('the first key starts the sound and takes the mouse, a click opens the options, Esc brings the title back, T and the options keep the clock',
   async () => {
-    // The first key or click of the player takes the pointer lock the game asks for.
+    // The first key or click of the player starts the sound (the browser's rule) and takes the
+    // pointer lock the game asks for.
+    const sound = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                            Module.SDL2.audioContext.state);
+    const before = await sound();
+    if (before !== 'suspended' && before !== 'running') fail(`no sound is open (${before})`);
     await page.mouse.move(pointerX, pointerY);
     await page.keyboard.press('Shift');
     await page.waitForFunction(() => document.pointerLockElement === document.getElementById('canvas'),
                                null, { timeout: 5000 });
+    if ((await sound()) !== 'running') fail(`the sound is ${await sound()} after the first key`);
+    soundBefore = before;
     await page.keyboard.press('t');
     await openOptions();
     await page.keyboard.press('Escape');
@@ -232,14 +243,26 @@ await check('a click opens the options, Esc brings the title back, T and the opt
     await page.waitForFunction(() => !Module.pelmarixPersistPending(), null, { timeout: 5000 });
     const text = await readFile(settingsFile);
     if (!text || !/^ShowTime=1\r?$/m.test(text)) fail('block.ini does not have the clock on:\n' + text);
+    return `the sound was ${soundBefore} before the key, running after`;
   });
 
-await check('the settings survive a reload', async () => {
+await check('the settings survive a reload, and a key\'s change once the page was hidden', async () => {
   await open('/?lang=en');
-  const text = await readFile(settingsFile);
+  let text = await readFile(settingsFile);
   if (!text || !/^ShowTime=1\r?$/m.test(text)) fail('block.ini after the reload:\n' + text);
   await waitTitle(true, 30000);
-  return 'ShowTime=1 read back from IndexedDB';
+  // T again, and the player turns to another tab: block.ini is written as the page is hidden.
+  await page.keyboard.press('Shift');
+  await page.keyboard.press('t');
+  await page.waitForTimeout(300);
+  // (A headless browser never hides its page: the test calls what the page's visibilitychange
+  // handler calls.)
+  await page.evaluate(() => window.pelmarixPage.leave());
+  await page.waitForFunction(() => !Module.pelmarixPersistPending(), null, { timeout: 5000 });
+  await open('/?lang=en');
+  text = await readFile(settingsFile);
+  if (!text || !/^ShowTime=0\r?$/m.test(text)) fail('block.ini after leaving the page:\n' + text);
+  return 'ShowTime read back from IndexedDB';
 });
 
 await check('a game starts and the computer plays it', async () => {
