@@ -1,10 +1,11 @@
 // The SDL backend's system calls in a web browser: the page has no font list and no
 // synthesizer, so the game carries both (a Japanese font, a timidity patch set in its data).
+#include "platform/desktop.h"
+
 #include <cstdlib>
 #include <string>
 
 #include "base/system.h"
-#include "platform/desktop.h"
 
 namespace platform {
 

@@ -23,6 +23,8 @@ namespace {
 // Where the page puts the game's data (the --preload-file target in cmake/web.cmake).
 constexpr char kProgramFolder[] = "/pelmarix/";
 
+// JavaScript, which clang-format would take for C++.
+// clang-format off
 // The page writes the player's files back to IndexedDB, one write after the other.
 EM_JS(void, PersistPlayerFiles, (), {
   if (Module.pelmarixPersist) Module.pelmarixPersist();
@@ -36,6 +38,7 @@ EM_JS(char*, BrowserPlatform, (), {
   stringToUTF8(text, out, size);
   return out;
 });
+// clang-format on
 
 std::string ErrorText(int errorNumber) { return std::strerror(errorNumber); }
 
