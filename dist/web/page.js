@@ -177,12 +177,19 @@
       say('Playing. Esc frees the mouse.');
     }
   });
+  function takeBack() {
+    if (!report.started || report.exitCode !== null || document.pointerLockElement === canvas) return;
+    window.dispatchEvent(new FocusEvent('focus'));
+    if (Module.pelmarixWantsPointerLock) {
+      var asked = canvas.requestPointerLock();
+      if (asked && asked.catch) asked.catch(function () {});
+    }
+  }
   canvas.addEventListener('mousedown', function () {
     canvas.focus();
-    if (report.started && document.pointerLockElement !== canvas) {
-      window.dispatchEvent(new FocusEvent('focus'));
-    }
+    takeBack();
   });
+  window.addEventListener('keydown', takeBack);
 
   // The desktop writes block.ini when the game ends; a page is left instead.
   function leaving() {

@@ -94,3 +94,18 @@ _emscripten_sleep = function (ms) {
     }
   });
 };
+
+// The pointer lock the game holds (SDL's relative mouse): SDL asks for it once, and the browser
+// grants it only inside a click or a key press, and ends it at Esc. The page asks again at the
+// player's next click or key for as long as the game wants it (page.js).
+Module.pelmarixWantsPointerLock = false;
+var pelmarixRequestPointerLock = _emscripten_request_pointerlock;
+_emscripten_request_pointerlock = function (target, deferUntilInEventHandler) {
+  Module.pelmarixWantsPointerLock = true;
+  return pelmarixRequestPointerLock(target, deferUntilInEventHandler);
+};
+var pelmarixExitPointerLock = _emscripten_exit_pointerlock;
+_emscripten_exit_pointerlock = function () {
+  Module.pelmarixWantsPointerLock = false;
+  return pelmarixExitPointerLock();
+};
