@@ -67,7 +67,7 @@ const browser = await chromium.launch({
          '--disable-component-update', '--disable-sync',
          ...(asRoot ? ['--no-sandbox'] : [])],
 });
-const context = await browser.newContext({ viewport: { width: 800, height: 640 } });
+const context = await browser.newContext({ viewport: { width: 800, height: 640 }, acceptDownloads: true });
 const foreign = [];
 context.on('request', (request) => {
   const url = new URL(request.url());
@@ -288,6 +288,31 @@ await check('a game starts and the computer plays it', async () => {
     return `score ${score[1]}, state as on Linux`;
   }
   return `score ${score[1]}`;
+});
+
+await check('the kept game is offered for download and replays on Linux with the same hashes', async () => {
+  // The page of the game above has ended; its kept recording is in the replay folder.
+  await page.click('#kept');
+  const links = page.locator('#keptItems a');
+  if ((await links.count()) < 1) fail('no kept game is listed');
+  const [download] = await Promise.all([page.waitForEvent('download'), links.first().click()]);
+  const saved = path.join(os.tmpdir(), `pelmarix-web-kept-${process.pid}.rec`);
+  await download.saveAs(saved);
+  const name = download.suggestedFilename();
+  await page.keyboard.press('Escape');
+  if (!/\.rec$/.test(name)) fail('the download is named ' + name);
+  if (!linuxGame) return name;
+  const work = linuxCopy();
+  try {
+    execFileSync(path.join(work, 'pelmarix'), ['--headless', '--replay', saved],
+                 { stdio: ['ignore', 'ignore', 'pipe'] });
+  } catch (error) {
+    fail(`the Linux game refused ${name}: ${error.stderr}`);
+  } finally {
+    fs.rmSync(work, { recursive: true, force: true });
+    fs.rmSync(saved, { force: true });
+  }
+  return `${name} replayed on Linux`;
 });
 
 for (const name of fs.readdirSync(replayDir).filter((n) => n.endsWith('.rec')).sort()) {
