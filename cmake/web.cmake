@@ -75,7 +75,8 @@ target_link_options(pelmarix PRIVATE
   --exclude-file *.tmp)
 set_property(TARGET pelmarix APPEND PROPERTY LINK_DEPENDS ${PELMARIX_WEB_PRE_JS} ${stamp})
 
-# The page itself, and the licences of what it carries.
+# The page itself (with the game's icon as its own), and the licences of what it carries.
+file(COPY ${PELMARIX_DATA_FROM}/game/data/icon.png DESTINATION ${PELMARIX_WEB_SITE})
 set(page_files "")
 foreach(file index.html page.js page.css)
   configure_file(${PELMARIX_WEB_DIST}/${file} ${PELMARIX_WEB_SITE}/${file} COPYONLY)
@@ -89,3 +90,15 @@ foreach(doc /usr/share/doc/fonts-ipafont-gothic/copyright /usr/share/doc/freepat
     file(COPY_FILE ${doc} ${PELMARIX_WEB_SITE}/licences/${package}-copyright.txt)
   endif()
 endforeach()
+# A list of them, for servers that show no folder listing.
+file(GLOB licence_files RELATIVE ${PELMARIX_WEB_SITE}/licences ${PELMARIX_WEB_SITE}/licences/*)
+list(REMOVE_ITEM licence_files index.html)
+set(licence_items "")
+foreach(name ${licence_files})
+  string(APPEND licence_items "<li><a href=\"${name}\">${name}</a></li>\n")
+endforeach()
+file(WRITE ${PELMARIX_WEB_SITE}/licences/index.html
+     "<!doctype html>\n<meta charset=\"utf-8\">\n<title>Pelmarix: licences</title>\n"
+     "<p>Pelmarix is MIT-licensed (LICENSE). The page also carries SDL2, SDL2_mixer (with "
+     "timidity), SDL2_ttf, freetype, SDL2_image, the IPA Gothic font and freepats patches:</p>\n"
+     "<ul>\n${licence_items}</ul>\n")
