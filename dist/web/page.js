@@ -242,17 +242,35 @@
   };
   if (query.get('lang')) Module.pelmarixLanguage = query.get('lang') === 'ja' ? 'ja_JP.UTF-8' : 'en_US.UTF-8';
 
-  recordingToWatch().then(function (recording) {
-    if (recording) {
-      watching = true;
-      report.watching = true;
-      Module.pelmarixWatch = recording;
-      args.push('--replay', '/watch/' + recording.name);
-    }
-    var script = document.createElement('script');
-    script.src = 'pelmarix.js';
-    document.body.appendChild(script);
-  }, function (error) {
-    say(error.message, true);
-  });
+  function start() {
+    recordingToWatch().then(function (recording) {
+      if (recording) {
+        watching = true;
+        report.watching = true;
+        Module.pelmarixWatch = recording;
+        args.push('--replay', '/watch/' + recording.name);
+      }
+      var script = document.createElement('script');
+      script.src = 'pelmarix.js';
+      document.body.appendChild(script);
+    }, function (error) {
+      say(error.message, true);
+    });
+  }
+
+  // One game at a time, as on the desktop: two tabs writing their copies of the player's files
+  // back to IndexedDB would each remove what the other saved. The lock lasts as long as the page.
+  if (navigator.locks && navigator.locks.request) {
+    navigator.locks.request('pelmarix', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        say('Pelmarix is already running in another tab or window of this browser.', true);
+        report.refused = true;
+        return undefined;
+      }
+      start();
+      return new Promise(function () {});
+    });
+  } else {
+    start();  // outside a secure context (plain http from another host) the browser has no locks
+  }
 })();

@@ -424,6 +424,21 @@ if (trigAt > 0) {
   });
 }
 
+await check('a second tab is refused while the game runs in the first', async () => {
+  await open('/?lang=en');
+  const second = await context.newPage();
+  try {
+    await second.goto(origin + '/?lang=en');
+    await second.waitForFunction(() => window.pelmarixPage && window.pelmarixPage.refused, null,
+                                 { timeout: 10000 });
+    const status = await second.textContent('#status');
+    if (!/already running/.test(status)) fail('the second tab says: ' + status);
+    return status;
+  } finally {
+    await second.close();
+  }
+});
+
 await check('no request went to another host', async () => {
   if (foreign.length > 0) fail(foreign.join(', '));
   if (pageErrors.length > 0) fail('page errors: ' + pageErrors.join(' / '));

@@ -236,7 +236,8 @@ void RemoveFile(const std::string& path) {
 
 void SyncFolder(const std::string&) { PersistPlayerFiles(); }
 
-// One page is one game; a second tab plays a game of its own (its saves are whole files too).
+// The page takes the browser's lock (page.js, navigator.locks) before the game starts: a second
+// tab never runs the game, so there is nothing to lock here.
 LockResult AcquireInstanceLock(const std::string&, InstanceLock& lock) {
   lock.handle = 1;
   return LockResult::kHeld;
