@@ -32,7 +32,7 @@ trig="$root/build-web/trig"
 mkdir -p "$trig"
 g++ -std=c++20 -O2 -ffp-contract=off "$root/tests/web/trig_inputs.cpp" -o "$trig/trig_inputs"
 NODE_PATH=/usr/share/nodejs em++ -std=c++20 -O2 -ffp-contract=off -sALLOW_MEMORY_GROWTH=1 \
-  -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 "$root/tests/web/trig_inputs.cpp" \
+  -sENVIRONMENT=node -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1 "$root/tests/web/trig_inputs.cpp" \
   -o "$trig/trig_inputs.js"
 cd "$root/tests/web"
 exec node run.mjs "$root/build-web/site" "$root" --linux "$root/build-linux-data/game" \

@@ -392,35 +392,36 @@ const trigAt = process.argv.indexOf('--trig');
 if (trigAt > 0) {
   await check('the paddle\'s sin and cos round alike in WebAssembly and on Linux', async () => {
     const [nativeProgram, wasmProgram] = process.argv.slice(trigAt + 1, trigAt + 3);
-    const big = { maxBuffer: 1 << 30, encoding: 'utf8' };
-    const linux = execFileSync(nativeProgram, ['--list'], big).split('\n');
-    const wasm = execFileSync(process.execPath, [wasmProgram, '--list'], big).split('\n');
-    if (linux.length !== wasm.length) fail('the two list different angles');
+    const lists = [0, 1].map((i) => path.join(os.tmpdir(), `pelmarix-web-trig-${process.pid}-${i}.bin`));
+    execFileSync(nativeProgram, ['--list', lists[0]]);
+    execFileSync(process.execPath, [wasmProgram, '--list', lists[1]]);
+    const [linux, wasm] = lists.map((file) => fs.readFileSync(file));
+    lists.forEach((file) => fs.rmSync(file, { force: true }));
+    if (linux.length !== wasm.length || linux.length % 20 !== 0) fail('the two list different angles');
     // Above the speed limit's diagonal (400 * sqrt 2, and the 2 a bounce adds) with room to spare.
     const kMaxSpeed = 1200;
-    const view = new DataView(new ArrayBuffer(8));
-    const value = (hex) => { view.setBigUint64(0, BigInt('0x' + hex)); return view.getFloat64(0); };
     // nearbyint: to nearest, ties to even.
     const round = (x) => { const r = Math.round(x); return (r - x === 0.5 && r % 2 !== 0) ? r - 1 : r; };
     let differ = 0, moved = 0;
-    for (let i = 0; i < linux.length; i++) {
-      if (linux[i] === wasm[i]) continue;
-      const a = linux[i].split(' '), b = wasm[i].split(' ');
-      if (a[0] !== b[0]) fail(`angle ${i} is ${a[0]} on Linux, ${b[0]} in WebAssembly`);
+    const count = linux.length / 20;
+    for (let i = 0; i < count; i++) {
+      const at = i * 20;
+      if (linux.compare(wasm, at, at + 20, at, at + 20) === 0) continue;
+      if (linux.readUInt32LE(at) !== wasm.readUInt32LE(at)) fail(`angle ${i} differs itself`);
       differ++;
-      for (const k of [1, 2]) {
-        if (a[k] === b[k]) continue;
-        const x = value(a[k]), y = value(b[k]);
+      for (const k of [4, 12]) {
+        const x = linux.readDoubleLE(at + k), y = wasm.readDoubleLE(at + k);
+        if (x === y) continue;
         for (let speed = 0; speed <= kMaxSpeed; speed++) {
           if (round(-speed * x) !== round(-speed * y)) {
             moved++;
-            if (moved < 5) console.log(`     angle ${a[0]}, speed ${speed}: ${-speed * x} / ${-speed * y}`);
+            if (moved < 5) console.log(`     angle ${i}, speed ${speed}: ${-speed * x} / ${-speed * y}`);
           }
         }
       }
     }
     if (moved > 0) fail(`${moved} results round differently`);
-    return `${linux.length - 1} angles; ${differ} differ in the last bit, none rounds differently`;
+    return `${count} angles; ${differ} differ in the last bit, none rounds differently`;
   });
 }
 

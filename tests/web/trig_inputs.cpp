@@ -2,8 +2,9 @@
 // src/game/paddle_ball.cpp) can pass to std::cos and std::sin, with the bits of both results:
 // the C libraries of the systems (glibc, mingw-w64, emscripten's musl) may differ in the last
 // bit, which would move a rounding and break a recording made on another system. The computation
-// of the angle is the game's, step for step. Prints a digest of every result; with --list, each
-// angle and its two results.
+// of the angle is the game's, step for step. Prints a digest of every result; with --list FILE,
+// also writes each angle and its two results to FILE (20 bytes each, little-endian: the float's
+// bits, the cosine's, the sine's).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +13,11 @@
 #include <set>
 
 int main(int argc, char** argv) {
-  const bool list = argc > 1 && std::strcmp(argv[1], "--list") == 0;
+  std::FILE* list = nullptr;
+  if (argc > 2 && std::strcmp(argv[1], "--list") == 0) {
+    list = std::fopen(argv[2], "wb");
+    if (list == nullptr) return 1;
+  }
   std::set<std::uint32_t> angles;
   // paddleHalf 1..11 (items widen it up to 11), the friction setting 5..95, and every offset
   // of a ball the paddle catches: [-(hw + 700), hw + 699] in hundredths.
@@ -42,10 +47,12 @@ int main(int argc, char** argv) {
     for (const std::uint64_t word : {static_cast<std::uint64_t>(bits), cb, sb}) {
       for (int i = 0; i < 8; ++i) digest = (digest ^ ((word >> (8 * i)) & 0xffu)) * 0x100000001b3ull;
     }
-    if (list) std::printf("%08x %016llx %016llx\n", bits, static_cast<unsigned long long>(cb),
-                          static_cast<unsigned long long>(sb));
+    if (list != nullptr) {
+      std::fwrite(&bits, sizeof bits, 1, list);
+      std::fwrite(&cb, sizeof cb, 1, list);
+      std::fwrite(&sb, sizeof sb, 1, list);
+    }
   }
-  if (!list) std::printf("%zu angles, digest %016llx\n", angles.size(),
-                         static_cast<unsigned long long>(digest));
-  return 0;
+  std::printf("%zu angles, digest %016llx\n", angles.size(), static_cast<unsigned long long>(digest));
+  return list != nullptr && std::fclose(list) != 0 ? 1 : 0;
 }
