@@ -12,12 +12,23 @@
 #include "app/replay_library.h"
 #include "app/score_client.h"
 #include "base/game_paths.h"
+#include "base/player_files.h"
 #include "base/system.h"
 #include "editor/editor.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "settings/settings_file.h"
 #include "version.h"
+
+// The web page calls this when the player leaves it (another tab, a closed window): a page ends
+// without the shutdown that writes block.ini. A watched recording plays with its own settings,
+// so the page does not call it then; no other system calls it at all.
+extern "C" void pelmarix_page_hidden() {
+  if (app.displayReady && !app.startupFailed && !playerFiles.leaveUntouched) {
+    SaveSettings(SettingsFilePath());
+  }
+}
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args = sys::Arguments(argc, argv);
