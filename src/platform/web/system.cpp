@@ -263,6 +263,9 @@ bool Utf8ToShiftJis(std::string_view text, std::string& out) {
   return converter.Run(text, out);
 }
 
+// The page hands the browser's language over as LANG (pre.js), read with the locale variables.
+std::string DisplayLanguage() { return ""; }
+
 bool LocalTime(std::time_t when, std::tm& local) { return ::localtime_r(&when, &local) != nullptr; }
 
 std::string OsName() {

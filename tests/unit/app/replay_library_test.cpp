@@ -137,7 +137,7 @@ TEST_F(ReplayLibraryTest, ListingReadsTheSummaryNewestFirst) {
   std::string error;
   fs::create_directories(folder_);
   const auto file = [&](const std::string& name, const std::string& text) {
-    std::ofstream(folder_ + name) << text;
+    std::ofstream(folder_ + name, std::ios::binary) << text;
   };
   file("a.rec", "pelmarix-replay 2\n" +
                     ReplaySummaryLine({"2026-12-18 20:00", "garden", "normal", 5000, 61250, "",

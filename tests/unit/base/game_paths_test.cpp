@@ -322,6 +322,8 @@ TEST_F(GamePathsTest, AFirstStartTakesTheShippedSettingsAndAPlayersFileIsKept) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The installed layout's XDG variables hold POSIX paths; Windows names its own folders.
+    if (c.installed && Root()[0] != '/') continue;
     fs::remove_all(root_);
     settings = Settings{};
     if (c.installed) {
