@@ -285,49 +285,76 @@ void PresentScaler::Prepare(const PresentPlan& plan) {
   directColumns_ = plan.factorX == 1 && !plan.linearX;
   columnWeights_.clear();
   for (const Tap& t : columns_) columnWeights_.insert(columnWeights_.end(), 4, t.weight);
+  const auto count = static_cast<std::int32_t>(columns_.size());
+  touchBegin_.assign(static_cast<std::size_t>(sw) + 1, count);
+  touchEnd_.assign(static_cast<std::size_t>(sw) + 1, 0);
+  // touchBegin_[x]: the first column whose last tap is x or more (a minimum over the suffix);
+  // touchEnd_[x]: one past the last column whose first tap is below x (a maximum over the prefix).
+  for (std::int32_t c = count - 1; c >= 0; --c) {
+    const Tap& t = columns_[static_cast<std::size_t>(c)];
+    const std::int32_t last = t.weight != 0 ? std::max(t.first, t.second) : t.first;
+    touchBegin_[static_cast<std::size_t>(last)] = c;
+  }
+  for (std::int32_t x = sw - 1; x >= 0; --x) {
+    touchBegin_[static_cast<std::size_t>(x)] = std::min(
+        touchBegin_[static_cast<std::size_t>(x)], touchBegin_[static_cast<std::size_t>(x) + 1]);
+  }
+  for (std::int32_t c = 0; c < count; ++c) {
+    const Tap& t = columns_[static_cast<std::size_t>(c)];
+    const std::int32_t low = t.weight != 0 ? std::min(t.first, t.second) : t.first;
+    touchEnd_[static_cast<std::size_t>(low) + 1] = c + 1;
+  }
+  for (std::int32_t x = 1; x <= sw; ++x) {
+    touchEnd_[static_cast<std::size_t>(x)] = std::max(touchEnd_[static_cast<std::size_t>(x)],
+                                                      touchEnd_[static_cast<std::size_t>(x) - 1]);
+  }
   wide_.assign(static_cast<std::size_t>(sw), 0);
   for (auto& buffer : rowBuffers_) buffer.assign(columns_.size(), 0);
 }
 
 template <Widen kWiden>
-void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t* to) {
-  const std::size_t n = columns_.size();
+void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t* to,
+                                   std::size_t begin, std::size_t end) {
+  const Tap* taps = columns_.data();
   if (directColumns_) {
-    WidenRow<kWiden>(sourceRow + columns_.front().first, to, n);
+    WidenRow<kWiden>(sourceRow + taps[begin].first, to + begin, end - begin);
     return;
   }
+  // Only the source pixels these columns read are widened, in their own places.
+  const auto firstSource = static_cast<std::size_t>(taps[begin].first);
+  const auto lastSource =
+      static_cast<std::size_t>(std::max(taps[end - 1].first, taps[end - 1].second));
   std::uint32_t* wide = wide_.data();
-  WidenRow<kWiden>(sourceRow, wide, wide_.size());
-  const Tap* taps = columns_.data();
+  WidenRow<kWiden>(sourceRow + firstSource, wide + firstSource, lastSource + 1 - firstSource);
   if (!plan_.linearX) {
-    // Whole factor: runs of equal pixels, the first and last cut by the visible edge.
+    // Whole factor: runs of equal pixels, the first and last cut by the part's edges.
     const auto k = static_cast<std::size_t>(plan_.factorX);
-    std::size_t i = 0;
-    while (i < n && taps[i].first == taps[0].first) to[i++] = wide[taps[0].first];
-    const std::size_t from = i < n ? static_cast<std::size_t>(taps[i].first) : 0;
+    std::size_t i = begin;
+    while (i < end && taps[i].first == taps[begin].first) to[i++] = wide[taps[begin].first];
+    const std::size_t from = i < end ? static_cast<std::size_t>(taps[i].first) : 0;
     switch (k) {
       case 2:
-        i = Repeat<2>(wide + from, to, i, n);
+        i = Repeat<2>(wide + from, to, i, end);
         break;
       case 3:
-        i = Repeat<3>(wide + from, to, i, n);
+        i = Repeat<3>(wide + from, to, i, end);
         break;
       case 4:
-        i = Repeat<4>(wide + from, to, i, n);
+        i = Repeat<4>(wide + from, to, i, end);
         break;
       default:
-        for (std::size_t f = from; i + k <= n; i += k, ++f) {
+        for (std::size_t f = from; i + k <= end; i += k, ++f) {
           for (std::size_t j = 0; j < k; ++j) to[i + j] = wide[f];
         }
     }
-    for (; i < n; ++i) to[i] = wide[taps[i].first];
+    for (; i < end; ++i) to[i] = wide[taps[i].first];
     return;
   }
   // Four columns a step: their two taps gathered, then mixed in 16-bit lanes by their own
   // weights (columnWeights_ holds each column's weight for its four channels).
   const std::uint16_t* weights = columnWeights_.data();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
+  std::size_t i = begin;
+  for (; i + 4 <= end; i += 4) {
     const std::uint32_t a[4] = {wide[taps[i].first], wide[taps[i + 1].first],
                                 wide[taps[i + 2].first], wide[taps[i + 3].first]};
     const std::uint32_t b[4] = {wide[taps[i].second], wide[taps[i + 1].second],
@@ -342,14 +369,15 @@ void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t
     const Channels8 mixed = __builtin_convertvector(sum >> 8, Channels8);
     std::memcpy(to + i, &mixed, sizeof mixed);
   }
-  for (; i < n; ++i) {
+  for (; i < end; ++i) {
     const Tap& t = taps[i];
     to[i] = Mix(wide[t.first], wide[t.second], t.weight);
   }
 }
 
 template <Widen kWiden>
-const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32_t row) {
+const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32_t row,
+                                              std::size_t begin, std::size_t end) {
   for (std::int32_t slot = 0; slot < 2; ++slot) {
     if (cachedRow_[slot] == row) {
       newestSlot_ = slot;
@@ -361,62 +389,156 @@ const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32
   HorizontalPass<kWiden>(frame.pixels +
                              static_cast<std::ptrdiff_t>(plan_.source.top + row) * frame.pitch +
                              plan_.source.left,
-                         to);
+                         to, begin, end);
   cachedRow_[slot] = row;
   cachedPixels_[slot] = to;
   newestSlot_ = slot;
   return to;
 }
 
+// Rows and columns of part (from the visible rectangle's top left); the cached passes hold only
+// the part's columns, so they last for one part.
 template <Widen kWiden>
-void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch) {
-  const Rect& v = plan_.visible;
-  const std::size_t width = columns_.size();
+void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch,
+                             const Rect& part) {
+  const auto begin = static_cast<std::size_t>(part.left);
+  const auto end = static_cast<std::size_t>(part.right);
+  const std::size_t bytes = (end - begin) * sizeof(std::uint32_t);
   cachedRow_ = {-1, -1};
   const std::uint32_t* previous = nullptr;
   Tap previousTap{-1, -1, 0};
-  for (std::int32_t y = v.top; y < v.bottom; ++y) {
-    const Tap& r = rows_[static_cast<std::size_t>(y - v.top)];
-    std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y - v.top) * pitch;
+  for (std::int32_t y = part.top; y < part.bottom; ++y) {
+    const Tap& r = rows_[static_cast<std::size_t>(y)];
+    std::uint32_t* to = out + static_cast<std::ptrdiff_t>(y) * pitch;
     if (r.weight == 0) {
       if (previous != nullptr && previousTap.weight == 0 && previousTap.first == r.first) {
-        std::memcpy(to, previous, width * sizeof(std::uint32_t));
+        std::memcpy(to + begin, previous + begin, bytes);
       } else if (cachedRow_[0] == r.first || cachedRow_[1] == r.first) {
-        std::memcpy(to, CachedRow<kWiden>(frame, r.first), width * sizeof(std::uint32_t));
+        std::memcpy(to + begin, CachedRow<kWiden>(frame, r.first, begin, end) + begin, bytes);
       } else {
         // Drawn straight into the output, which then serves as the cached pass of that row.
         HorizontalPass<kWiden>(
             frame.pixels + static_cast<std::ptrdiff_t>(plan_.source.top + r.first) * frame.pitch +
                 plan_.source.left,
-            to);
+            to, begin, end);
         const std::int32_t slot = 1 - newestSlot_;
         cachedRow_[slot] = r.first;
         cachedPixels_[slot] = to;
         newestSlot_ = slot;
       }
     } else {
-      const std::uint32_t* a = CachedRow<kWiden>(frame, r.first);
-      const std::uint32_t* b = CachedRow<kWiden>(frame, r.second);
-      MixRows(a, b, to, width, r.weight);
+      const std::uint32_t* a = CachedRow<kWiden>(frame, r.first, begin, end);
+      const std::uint32_t* b = CachedRow<kWiden>(frame, r.second, begin, end);
+      MixRows(a + begin, b + begin, to + begin, end - begin, r.weight);
     }
     previous = to;
     previousTap = r;
   }
 }
 
-void PresentScaler::Draw(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch,
-                         Widen widen) {
+bool PresentScaler::CanDraw(ConstPixelView16 frame, const std::uint32_t* out) const {
   if (!prepared_ || columns_.empty() || rows_.empty() || frame.pixels == nullptr ||
       out == nullptr) {
-    return;
+    return false;
   }
   const Rect& s = plan_.source;
-  if (s.left < 0 || s.top < 0 || s.right > frame.width || s.bottom > frame.height) return;
+  return s.left >= 0 && s.top >= 0 && s.right <= frame.width && s.bottom <= frame.height;
+}
+
+void PresentScaler::Draw(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch,
+                         Widen widen) {
+  DrawPart(frame, out, pitch, widen,
+           Rect{0, 0, static_cast<std::int32_t>(columns_.size()),
+                static_cast<std::int32_t>(rows_.size())});
+}
+
+void PresentScaler::DrawPart(ConstPixelView16 frame, std::uint32_t* out, std::int32_t pitch,
+                             Widen widen, const Rect& part) {
+  if (!CanDraw(frame, out)) return;
+  const Rect p{std::max(part.left, 0), std::max(part.top, 0),
+               std::min(part.right, static_cast<std::int32_t>(columns_.size())),
+               std::min(part.bottom, static_cast<std::int32_t>(rows_.size()))};
+  if (p.right <= p.left || p.bottom <= p.top) return;
   if (widen == Widen::wdScreen) {
-    DrawRows<Widen::wdScreen>(frame, out, pitch);
+    DrawRows<Widen::wdScreen>(frame, out, pitch, p);
   } else {
-    DrawRows<Widen::wdFile>(frame, out, pitch);
+    DrawRows<Widen::wdFile>(frame, out, pitch, p);
   }
+}
+
+void PresentScaler::ChangedParts(std::span<const RowChange> changes,
+                                 std::vector<Rect>& parts) const {
+  parts.clear();
+  const auto sourceRows = static_cast<std::size_t>(plan_.source.bottom - plan_.source.top);
+  if (!prepared_ || columns_.empty() || changes.size() < sourceRows) return;
+  const auto sw = static_cast<std::int32_t>(touchBegin_.size()) - 1;
+  Rect band{};
+  bool open = false;
+  for (std::size_t y = 0; y < rows_.size(); ++y) {
+    const Tap& r = rows_[y];
+    RowChange c = changes[static_cast<std::size_t>(r.first)];
+    if (r.weight != 0) {
+      const RowChange& d = changes[static_cast<std::size_t>(r.second)];
+      if (c.begin == c.end) {
+        c = d;
+      } else if (d.begin != d.end) {
+        c = {std::min(c.begin, d.begin), std::max(c.end, d.end)};
+      }
+    }
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    if (c.begin < c.end) {
+      left = touchBegin_[static_cast<std::size_t>(std::clamp(c.begin, 0, sw))];
+      right = touchEnd_[static_cast<std::size_t>(std::clamp(c.end, 0, sw))];
+    }
+    const auto row = static_cast<std::int32_t>(y);
+    if (left >= right) {
+      if (open) parts.push_back(band);
+      open = false;
+    } else if (open) {
+      band = {std::min(band.left, left), band.top, std::max(band.right, right), row + 1};
+    } else {
+      band = {left, row, right, row + 1};
+      open = true;
+    }
+  }
+  if (open) parts.push_back(band);
+}
+
+bool FrameHistory::Compare(ConstPixelView16 frame, const Rect& source,
+                           std::vector<RowChange>& changes) {
+  const std::int32_t w = source.right - source.left;
+  const std::int32_t h = source.bottom - source.top;
+  changes.assign(static_cast<std::size_t>(std::max(h, 0)), RowChange{0, std::max(w, 0)});
+  if (w <= 0 || h <= 0 || frame.pixels == nullptr || source.left < 0 || source.top < 0 ||
+      source.right > frame.width || source.bottom > frame.height) {
+    Forget();
+    return false;
+  }
+  const bool known = w == width_ && h == height_;
+  pixels_.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  width_ = w;
+  height_ = h;
+  for (std::int32_t y = 0; y < h; ++y) {
+    const std::uint16_t* now =
+        frame.pixels + static_cast<std::ptrdiff_t>(source.top + y) * frame.pitch + source.left;
+    std::uint16_t* kept = pixels_.data() + static_cast<std::ptrdiff_t>(y) * w;
+    const std::size_t bytes = static_cast<std::size_t>(w) * sizeof(std::uint16_t);
+    RowChange& c = changes[static_cast<std::size_t>(y)];
+    if (known) {
+      if (std::memcmp(now, kept, bytes) == 0) {
+        c = {};
+        continue;
+      }
+      std::int32_t b = 0;
+      std::int32_t e = w;
+      while (now[b] == kept[b]) ++b;  // the rows differ, so both stop inside
+      while (now[e - 1] == kept[e - 1]) --e;
+      c = {b, e};
+    }
+    std::memcpy(kept, now, bytes);
+  }
+  return known;
 }
 
 }  // namespace platform

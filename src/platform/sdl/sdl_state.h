@@ -93,6 +93,12 @@ struct SdlPlatform::State {
   const SDL_Surface* shownSurface = nullptr;
   PresentScaler scaler;
   std::vector<std::uint32_t> convertBuffer;  // window surfaces not in 0xRRGGBB order
+  // What changed since the last present, and the rectangles sent for it.
+  FrameHistory shownFrame;
+  std::vector<RowChange> rowChanges;
+  std::vector<Rect> changedParts;
+  std::vector<SDL_Rect> sentRects;
+  bool exposeWatch = false;  // WatchWindowPixels is registered
   // The renderer path: one streaming texture, and the whole-factor picture for a linear pass.
   RendererPtr renderer;
   TexturePtr frameTexture;
