@@ -76,6 +76,7 @@ struct SdlPlatform::State {
   std::string windowFailure;
   WindowPtr window;
   bool fullScreen = false;
+  std::uint8_t windowManager = 0;  // 0 not asked yet, else 1 + sdl_video.cpp's WindowManager
 
   // The present (sdl_present.cpp). The back buffer is never drawn: the put is remembered and Flip
   // draws the frame straight onto the screen in one pass, so only its size is kept.
