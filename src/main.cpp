@@ -9,20 +9,21 @@
 #include "app/command_line.h"
 #include "app/events.h"
 #include "app/frame_loop.h"
+#include "app/game_commands.h"
 #include "app/input_feed.h"
 #include "app/replay_header.h"
 #include "app/replay_library.h"
 #include "app/replay_recorder.h"
 #include "app/replay_watch.h"
-#include "base/game_paths.h"
-#include "base/player_files.h"
-#include "base/safe_file.h"
 #include "app/startup.h"
 #include "app/state_text.h"
+#include "base/game_paths.h"
+#include "base/player_files.h"
+#include "base/random.h"
+#include "base/safe_file.h"
 #include "base/translation.h"
 #include "editor/editor.h"
 #include "game/autoplay.h"
-#include "app/game_commands.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 #include "platform/program_directory.h"
@@ -162,9 +163,15 @@ int main(int argc, char** argv) {
         RequestTermination();
       }
     }
-    if (!cl.playTheme.empty() && !StartCommandLineGame(cl.playTheme, cl.playStage)) {
-      exitCode = 2;
-      RequestTermination();
+    if (!cl.playTheme.empty()) {
+      if (!StartCommandLineGame(cl.playTheme, cl.playStage)) {
+        exitCode = 2;
+        RequestTermination();
+      }
+      // The game begins with the generator as seeded, whatever starting it drew (music and
+      // wallpaper may be chosen at random): a game kept from the menus starts up this way, with
+      // the generator's state at its start as the seed.
+      SeedRandom(startup.seed);
     }
     if (!cl.editTheme.empty() && !OpenEditor(cl.editTheme, error)) {
       std::fprintf(stderr, "pelmarix: %s\n", error.c_str());

@@ -7,8 +7,10 @@
 #include <string_view>
 
 #include "app/app.h"
-#include "base/game_paths.h"
 #include "app/input_feed.h"
+#include "app/replay_header.h"
+#include "base/game_paths.h"
+#include "base/random.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
@@ -101,8 +103,7 @@ void KeepGame(std::uint64_t endFrame) {
   gameRecorder.inNameEntry = false;
   std::string stamp = "00000000-000000";
   Now(gameRecorder.game.summary.date, stamp);
-  const std::string text =
-      GameReplayText(gameRecorder.game.summary, gameRecorder.startFrame, endFrame);
+  const std::string text = KeptGameText(endFrame);
   std::string error;
   MakeFolder(gameRecorder.folder);  // private to the player in the installed layout
   if (!KeepFinishedGame(gameRecorder.folder, stamp, gameRecorder.game, text, error) &&
@@ -129,6 +130,25 @@ void WatchGameRecording() {
   if (inGame && !gameRecorder.inGame) {
     gameRecorder.inGame = true;
     gameRecorder.startFrame = app.frameNumber;
+    gameRecorder.header = RecordingHeader();
+    gameRecorder.fileReads.clear();
+    if (app.frameNumber == 0) {
+      // Begun by the command line (--play) before the first frame: the session is the game.
+      gameRecorder.from = RecordingMark{};
+      gameRecorder.base = 0;
+    } else {
+      // Begun at the end of this frame: its recording starts up as --play does and plays on from
+      // the next frame, in the state the game had here.
+      ForgetRecordedFrames();
+      gameRecorder.from = RecordedFramesEnd();
+      gameRecorder.base = app.frameNumber + 1;
+      std::string play = ChosenThemeName();
+      if (gameMode == modeStageSelect) play += ":" + std::to_string(game.stageIndex + 1);
+      gameRecorder.header.seed = RandomSeedState();
+      gameRecorder.header.arguments = {"--play", play};
+      gameRecorder.header.settingsText = PlaySettingsText();
+      AppendGameStartLines(gameRecorder.fileReads);
+    }
     gameRecorder.game = FinishedGame{};
     gameRecorder.game.summary.theme = ChosenThemeName();
     gameRecorder.game.summary.variant = ReplayVariantName(settings.easyMode, settings.reverseMode);
@@ -136,12 +156,16 @@ void WatchGameRecording() {
                                          ? "stage " + std::to_string(game.stageIndex + 1)
                                          : "normal game";
   }
-  if (!gameRecorder.inGame) return;
+  if (!gameRecorder.inGame) {
+    ForgetRecordedFrames();
+    return;
+  }
   const bool naming = app.sceneId == scNameEntry;
   if (gameRecorder.inNameEntry && !naming) NoteRecordEntries();
   gameRecorder.inNameEntry = naming;
   if (!inGame) {
     KeepGame(app.frameNumber);
+    ForgetRecordedFrames();
     return;
   }
   gameRecorder.game.summary.score = game.score;
@@ -158,8 +182,20 @@ std::string GameReplayText(const ReplaySummary& summary, std::uint64_t startFram
   const std::string extra =
       ReplaySummaryLine(summary) + "\nstart " + std::to_string(startFrame) + "\n";
   std::string text = ReplayHeaderText(RecordingHeader(), extra);
-  text += RecordedFrameText();
+  AppendRecordedFrames({}, 0, text);
   text += "end " + std::to_string(endFrame) + "\n";
+  return text;
+}
+
+std::string KeptGameText(std::uint64_t endFrame) {
+  const std::uint64_t base = gameRecorder.base;
+  const std::uint64_t start = base == 0 ? gameRecorder.startFrame : 0;
+  const std::string extra =
+      ReplaySummaryLine(gameRecorder.game.summary) + "\nstart " + std::to_string(start) + "\n";
+  std::string text = ReplayHeaderText(gameRecorder.header, extra);
+  text += gameRecorder.fileReads;
+  AppendRecordedFrames(gameRecorder.from, base, text);
+  text += "end " + std::to_string(endFrame >= base ? endFrame - base : 0) + "\n";
   return text;
 }
 
