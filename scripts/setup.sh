@@ -7,5 +7,5 @@ set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   build-essential cmake ninja-build pkg-config \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev \
-  libfontconfig-dev libfreetype-dev libpng-dev gettext \
+  libfontconfig-dev libfreetype-dev libpng-dev libx11-dev gettext \
   fonts-dejavu-core fonts-ipafont-gothic fluid-soundfont-gm
