@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -187,6 +191,49 @@ void MixRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to, 
   for (; i < n; ++i) to[i] = Mix(a[i], b[i], w);
 }
 
+#if defined(__x86_64__)
+// (a * (256 - w) + b * w + 128) >> 8 for sixteen 8-bit channels in 16-bit lanes, as Mix: that
+// is a + (((b - a) * w + 128) >> 8), and with (b - a) << 7 the rounding high multiply gives the
+// second term in one step.
+__attribute__((target("avx2"))) inline __m256i MixChannels(__m128i a, __m128i b, __m256i w) {
+  const __m256i wa = _mm256_cvtepu8_epi16(a);
+  const __m256i diff = _mm256_slli_epi16(_mm256_sub_epi16(_mm256_cvtepu8_epi16(b), wa), 7);
+  return _mm256_add_epi16(wa, _mm256_mulhrs_epi16(diff, w));
+}
+
+// Two mixed halves (sixteen channels each, in 16-bit lanes) back to 32 bytes in order.
+__attribute__((target("avx2"))) inline __m256i PackChannels(__m256i low, __m256i high) {
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+}
+
+__attribute__((target("avx2"))) void MixRowsAvx2(const std::uint32_t* a, const std::uint32_t* b,
+                                                 std::uint32_t* to, std::size_t n,
+                                                 std::uint32_t w) {
+  const __m256i weight = _mm256_set1_epi16(static_cast<std::int16_t>(w));
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i pa = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
+    const __m256i pb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+    const __m256i low = MixChannels(_mm256_castsi256_si128(pa), _mm256_castsi256_si128(pb), weight);
+    const __m256i high =
+        MixChannels(_mm256_extracti128_si256(pa, 1), _mm256_extracti128_si256(pb, 1), weight);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), PackChannels(low, high));
+  }
+  for (; i < n; ++i) to[i] = Mix(a[i], b[i], w);
+}
+#endif
+
+void MixRowsFast(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* to,
+                 std::size_t n, std::uint32_t w) {
+#if defined(__x86_64__)
+  if (presentWideLoops) {
+    MixRowsAvx2(a, b, to, n, w);
+    return;
+  }
+#endif
+  MixRows(a, b, to, n, w);
+}
+
 }  // namespace
 
 Rect FitKeepingAspect(std::int32_t backWidth, std::int32_t backHeight, std::int32_t outWidth,
@@ -308,7 +355,34 @@ void PresentScaler::Prepare(const PresentPlan& plan) {
     touchEnd_[static_cast<std::size_t>(x)] = std::max(touchEnd_[static_cast<std::size_t>(x)],
                                                       touchEnd_[static_cast<std::size_t>(x) - 1]);
   }
-  wide_.assign(static_cast<std::size_t>(sw), 0);
+  columnBlocks_.clear();
+  bool blocksFit = plan.linearX && !directColumns_;
+  for (std::size_t c = 0; blocksFit && c + 8 <= columns_.size(); c += 8) {
+    ColumnBlock block;
+    for (std::size_t half = 0; half < 2; ++half) {
+      const std::int32_t from = columns_[c + 4 * half].first;
+      block.source[half] = from;
+      for (std::size_t k = 0; k < 4; ++k) {
+        const Tap& t = columns_[c + 4 * half + k];
+        const std::int32_t second = t.weight != 0 ? t.second : t.first;
+        if (t.first - from > 3 || second - from > 3 || t.first < from || second < from) {
+          blocksFit = false;
+          break;
+        }
+        for (std::size_t ch = 0; ch < 4; ++ch) {
+          const std::size_t at = 16 * half + 4 * k + ch;
+          block.first[at] = static_cast<std::uint8_t>(4 * (t.first - from) + static_cast<std::int32_t>(ch));
+          block.second[at] = static_cast<std::uint8_t>(4 * (second - from) + static_cast<std::int32_t>(ch));
+          block.weight[at] = static_cast<std::uint16_t>(t.weight);
+        }
+      }
+      if (!blocksFit) break;
+    }
+    // The columns from a block that does not fit on (a picture shrunk) take the gather below.
+    if (blocksFit) columnBlocks_.push_back(block);
+  }
+  // A window of four pixels may reach past the row's last pixel: the row has room for it.
+  wide_.assign(static_cast<std::size_t>(sw) + 4, 0);
   for (auto& buffer : rowBuffers_) buffer.assign(columns_.size(), 0);
 }
 
@@ -350,10 +424,16 @@ void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t
     for (; i < end; ++i) to[i] = wide[taps[i].first];
     return;
   }
+  std::size_t i = begin;
+#if defined(__x86_64__)
+  if (presentWideLoops && !columnBlocks_.empty()) {
+    for (; i < end && i % 8 != 0; ++i) to[i] = Mix(wide[taps[i].first], wide[taps[i].second], taps[i].weight);
+    i = LinearColumnsAvx2(wide, to, i, end);
+  }
+#endif
   // Four columns a step: their two taps gathered, then mixed in 16-bit lanes by their own
   // weights (columnWeights_ holds each column's weight for its four channels).
   const std::uint16_t* weights = columnWeights_.data();
-  std::size_t i = begin;
   for (; i + 4 <= end; i += 4) {
     const std::uint32_t a[4] = {wide[taps[i].first], wide[taps[i + 1].first],
                                 wide[taps[i + 2].first], wide[taps[i + 3].first]};
@@ -374,6 +454,32 @@ void PresentScaler::HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t
     to[i] = Mix(wide[t.first], wide[t.second], t.weight);
   }
 }
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) std::size_t PresentScaler::LinearColumnsAvx2(
+    const std::uint32_t* wide, std::uint32_t* to, std::size_t i, std::size_t end) const {
+  // i is a multiple of eight: block i / 8 gives columns i to i + 7.
+  for (; i + 8 <= end && i / 8 < columnBlocks_.size(); i += 8) {
+    const ColumnBlock& block = columnBlocks_[i / 8];
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + block.source[0]));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(wide + block.source[1]));
+    const __m256i pixels = _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    const __m256i a = _mm256_shuffle_epi8(
+        pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.first.data())));
+    const __m256i b = _mm256_shuffle_epi8(
+        pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.second.data())));
+    const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.weight.data()));
+    const __m256i w1 =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block.weight.data() + 16));
+    const __m256i mixedLow =
+        MixChannels(_mm256_castsi256_si128(a), _mm256_castsi256_si128(b), w0);
+    const __m256i mixedHigh =
+        MixChannels(_mm256_extracti128_si256(a, 1), _mm256_extracti128_si256(b, 1), w1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), PackChannels(mixedLow, mixedHigh));
+  }
+  return i;
+}
+#endif
 
 template <Widen kWiden>
 const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32_t row,
@@ -429,7 +535,7 @@ void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::in
     } else {
       const std::uint32_t* a = CachedRow<kWiden>(frame, r.first, begin, end);
       const std::uint32_t* b = CachedRow<kWiden>(frame, r.second, begin, end);
-      MixRows(a + begin, b + begin, to + begin, end - begin, r.weight);
+      MixRowsFast(a + begin, b + begin, to + begin, end - begin, r.weight);
     }
     previous = to;
     previousTap = r;

@@ -110,6 +110,10 @@ class PresentScaler {
   template <Widen kWiden>
   void HorizontalPass(const std::uint16_t* sourceRow, std::uint32_t* to, std::size_t begin,
                       std::size_t end);
+  // The AVX2 linear columns from i (a multiple of eight) while whole blocks fit before end;
+  // returns where it stopped.
+  std::size_t LinearColumnsAvx2(const std::uint32_t* wide, std::uint32_t* to, std::size_t i,
+                                std::size_t end) const;
   template <Widen kWiden>
   const std::uint32_t* CachedRow(ConstPixelView16 frame, std::int32_t row, std::size_t begin,
                                  std::size_t end);
@@ -120,6 +124,16 @@ class PresentScaler {
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
   std::vector<std::uint16_t> columnWeights_;  // each column's weight, four times (its channels)
+  // The AVX2 build of the linear columns: eight output columns at a time from two windows of
+  // four source pixels (one for each four columns), each pixel picked by a byte shuffle. Built
+  // where every four neighbouring columns read at most four neighbouring source pixels.
+  struct ColumnBlock {
+    std::array<std::int32_t, 2> source{};  // the first source pixel of each window
+    std::array<std::uint8_t, 32> first{};  // byte shuffles giving each column's two taps
+    std::array<std::uint8_t, 32> second{};
+    std::array<std::uint16_t, 32> weight{};  // each column's weight for its four channels
+  };
+  std::vector<ColumnBlock> columnBlocks_;
   // For source column x, the first visible column reading x or a column right of it, and the
   // first reading only columns from x on: a change in [b, e) shows in [touchBegin_[b],
   // touchEnd_[e]).

@@ -227,6 +227,22 @@ TEST(PresentScale, LinearPassTouchesOnlyTheSeams) {
   for (std::uint32_t p : out) ASSERT_EQ(p, ScreenWide(0x1234));
 }
 
+// The AVX2 loops (the shuffled linear columns, the row mixing) give the baseline's pixels, at
+// widths that are and are not multiples of their eight pixels, growing and shrinking.
+TEST(PresentScale, WideLoopsGiveTheBaselinesPixels) {
+  if (!WidePresentLoopsAvailable()) GTEST_SKIP() << "no AVX2 here";
+  const std::int32_t sizes[][2] = {{144, 108}, {147, 110}, {102, 77}, {200, 150}, {40, 30}, {65, 49}};
+  for (const auto& [ow, oh] : sizes) {
+    SCOPED_TRACE(ow);
+    presentWideLoops = false;
+    const Scaled baseline = Scale(64, 48, {0, 0, 64, 48}, 64, 48, ow, oh, Widen::wdScreen);
+    presentWideLoops = true;
+    const Scaled wide = Scale(64, 48, {0, 0, 64, 48}, 64, 48, ow, oh, Widen::wdScreen);
+    EXPECT_EQ(wide.out, baseline.out);
+  }
+  presentWideLoops = WidePresentLoopsAvailable();
+}
+
 // A present that draws only the parts the frame history names must leave the screen as a whole
 // redraw of the new frame would: every seam a changed pixel reaches, in every kind of plan.
 TEST(PresentScale, ChangedPartsRedrawExactlyWhatAWholeDrawGives) {
