@@ -96,7 +96,12 @@ measure() {
   c0=$(counters)
   w0=$EPOCHREALTIME
   sleep "$SECONDS_MEASURED"
-  t1=$(ticks "$PID")
+  # A program that ended within the time has nothing to say (lbreakout2 in full screen now and
+  # then quits at start).
+  if ! t1=$(ticks "$PID" 2>/dev/null) || [ -z "$t1" ]; then
+    echo "-"
+    return
+  fi
   x1=$(ticks "$XVFB_PID")
   c1=$(counters)
   w1=$EPOCHREALTIME
@@ -122,6 +127,7 @@ record() { results[$1]+="$2"$'\n'; }
 record_measure() {
   local who=$1 m=$2 first=$3
   local cpu hwm threads xcpu puts mbs sent
+  [ "$m" = "-" ] && return 0
   read -r cpu hwm threads xcpu puts mbs sent <<<"$m"
   record "$who cpu%" "$cpu"
   record "$who xvfb cpu%" "$xcpu"
@@ -212,6 +218,15 @@ prepare_lbreakout2() {
 }
 
 run_lbreakout2() {
+  local what=$1 run=$2 attempt
+  for attempt in 1 2 3; do
+    run_lbreakout2_once "$what" "$run" && return 0
+    echo "lbreakout2 $what run $run ended early; again"
+  done
+}
+
+# False when lbreakout2 ended before its time was up.
+run_lbreakout2_once() {
   local what=$1 run=$2
   lbreakout2_home
   rm -f "$WORK/puts"
@@ -252,6 +267,7 @@ run_lbreakout2() {
   kill "$PID" 2>/dev/null || true
   wait "$PID" 2>/dev/null || true
   PID=""
+  [ "$m" = "-" ] && return 1
   echo "lbreakout2 $what run $run: cpu% hwm threads xvfb% puts/s MB/s sent/pic = $m, first ms = $first"
   record_measure "lbreakout2 $what" "$m" "$first"
 }
