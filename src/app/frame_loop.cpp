@@ -57,8 +57,8 @@ void FrameWait(bool shown) {
   while (shown && now - app.lastFrameTime < interval) {
     ProcessWindowMessages(mainWindowEvents);
     // One sleep for all of the wait but its last millisecond, then 1 ms steps: the processor
-    // wakes two or three times a frame instead of sixteen (what a laptop on battery wants), and what
-    // arrives meanwhile still reaches this frame's wait.
+    // wakes two or three times a frame instead of sixteen (what a laptop on battery wants), and
+    // what arrives meanwhile still reaches this frame's wait.
     const std::uint32_t left = interval - (now - app.lastFrameTime);
     p.Sleep(left > 2 ? left - 1 : 1);
     now = p.Milliseconds();
