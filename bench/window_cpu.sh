@@ -144,7 +144,7 @@ record_measure() {
 time_exit() {
   local start=$EPOCHREALTIME
   xdotool key Escape 2>/dev/null || true
-  for _ in $(seq 1 500); do
+  for _ in $(seq 1 2500); do  # up to about 5 s: the exit writes block.ini with an fsync
     kill -0 "$PID" 2>/dev/null || break
     [ "$(awk '{ print $3 }' "/proc/$PID/stat" 2>/dev/null)" = Z ] && break
     sleep 0.002
