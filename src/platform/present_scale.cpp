@@ -330,6 +330,10 @@ void PresentScaler::Prepare(const PresentPlan& plan) {
     rows_.push_back(AxisTap<Tap>(y - s.top, sh, s.bottom - s.top, plan.factorY, plan.linearY));
   }
   directColumns_ = plan.factorX == 1 && !plan.linearX;
+  plainRow_.assign(static_cast<std::size_t>(sh), -1);
+  for (std::size_t y = rows_.size(); y-- > 0;) {
+    if (rows_[y].weight == 0) plainRow_[static_cast<std::size_t>(rows_[y].first)] = static_cast<std::int32_t>(y);
+  }
   columnWeights_.clear();
   for (const Tap& t : columns_) columnWeights_.insert(columnWeights_.end(), 4, t.weight);
   const auto count = static_cast<std::int32_t>(columns_.size());
@@ -483,7 +487,9 @@ __attribute__((target("avx2"))) std::size_t PresentScaler::LinearColumnsAvx2(
 
 template <Widen kWiden>
 const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32_t row,
-                                              std::size_t begin, std::size_t end) {
+                                              std::size_t begin, std::size_t end,
+                                              std::uint32_t* out, std::int32_t pitch,
+                                              std::int32_t y, std::int32_t bottom) {
   for (std::int32_t slot = 0; slot < 2; ++slot) {
     if (cachedRow_[slot] == row) {
       newestSlot_ = slot;
@@ -491,7 +497,10 @@ const std::uint32_t* PresentScaler::CachedRow(ConstPixelView16 frame, std::int32
     }
   }
   const std::int32_t slot = 1 - newestSlot_;
-  std::uint32_t* to = rowBuffers_[slot].data();
+  const std::int32_t plain = plainRow_[static_cast<std::size_t>(row)];
+  std::uint32_t* to = plain > y && plain < bottom
+                          ? out + static_cast<std::ptrdiff_t>(plain) * pitch
+                          : rowBuffers_[slot].data();
   HorizontalPass<kWiden>(frame.pixels +
                              static_cast<std::ptrdiff_t>(plan_.source.top + row) * frame.pitch +
                              plan_.source.left,
@@ -520,7 +529,10 @@ void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::in
       if (previous != nullptr && previousTap.weight == 0 && previousTap.first == r.first) {
         std::memcpy(to + begin, previous + begin, bytes);
       } else if (cachedRow_[0] == r.first || cachedRow_[1] == r.first) {
-        std::memcpy(to + begin, CachedRow<kWiden>(frame, r.first, begin, end) + begin, bytes);
+        // Passed into this very row already when a blend above needed it.
+        const std::uint32_t* cached =
+            CachedRow<kWiden>(frame, r.first, begin, end, out, pitch, y, part.bottom);
+        if (cached != to) std::memcpy(to + begin, cached + begin, bytes);
       } else {
         // Drawn straight into the output, which then serves as the cached pass of that row.
         HorizontalPass<kWiden>(
@@ -533,8 +545,9 @@ void PresentScaler::DrawRows(ConstPixelView16 frame, std::uint32_t* out, std::in
         newestSlot_ = slot;
       }
     } else {
-      const std::uint32_t* a = CachedRow<kWiden>(frame, r.first, begin, end);
-      const std::uint32_t* b = CachedRow<kWiden>(frame, r.second, begin, end);
+      const std::uint32_t* a = CachedRow<kWiden>(frame, r.first, begin, end, out, pitch, y, part.bottom);
+      const std::uint32_t* b =
+          CachedRow<kWiden>(frame, r.second, begin, end, out, pitch, y, part.bottom);
       MixRowsFast(a + begin, b + begin, to + begin, end - begin, r.weight);
     }
     previous = to;

@@ -114,15 +114,19 @@ class PresentScaler {
   // returns where it stopped.
   std::size_t LinearColumnsAvx2(const std::uint32_t* wide, std::uint32_t* to, std::size_t i,
                                 std::size_t end) const;
+  // The pass of a source row, from the two kept: a new one goes straight into the first output
+  // row of the part that shows that row alone, when there is one below y (saving its copy).
   template <Widen kWiden>
   const std::uint32_t* CachedRow(ConstPixelView16 frame, std::int32_t row, std::size_t begin,
-                                 std::size_t end);
+                                 std::size_t end, std::uint32_t* out, std::int32_t pitch,
+                                 std::int32_t y, std::int32_t bottom);
 
   PresentPlan plan_{};
   bool prepared_ = false;
   bool directColumns_ = false;  // factor 1, no linear pass: columns map one to one
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<std::int32_t> plainRow_;  // per source row: the first output row showing it alone
   std::vector<std::uint16_t> columnWeights_;  // each column's weight, four times (its channels)
   // The AVX2 build of the linear columns: eight output columns at a time from two windows of
   // four source pixels (one for each four columns), each pixel picked by a byte shuffle. Built
