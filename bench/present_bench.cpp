@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,16 @@ platform::SdlPlatform* OpenBackend(int path) {
 
 void BM_FrameMemcpy(benchmark::State& state) { bench::FrameMemcpy(state); }
 
+// One memcpy of a whole 1920 x 1080 32-bit screen: what a full-screen present is weighed by.
+void BM_ScreenMemcpy(benchmark::State& state) {
+  std::vector<std::uint32_t> from(1920 * 1080, 0x123456);
+  std::vector<std::uint32_t> to(1920 * 1080);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * 4);
+    benchmark::ClobberMemory();
+  }
+}
+
 struct Case {
   std::int32_t window, windowHeight;  // client area
   std::int32_t back, backHeight;      // back buffer
@@ -66,7 +77,9 @@ const Case kCases[] = {
     {1920, 1080, 1920, 1080, {240, 0, 1680, 1080}},
 };
 
-// Args: path (0 window surface, 1 renderer), case.
+// Args: path (0 window surface, 1 renderer), case, and whether every present brings a new frame
+// (1: each row changes from end to end, so the window surface redraws the whole picture; 0: the
+// same frame again, which it sends nothing of).
 void BM_Present(benchmark::State& state) {
   const int path = static_cast<int>(state.range(0));
   platform::SdlPlatform* backend = OpenBackend(path);
@@ -86,7 +99,14 @@ void BM_Present(benchmark::State& state) {
   }
   const platform::ConstPixelView16 view{frame.data(), 640, 480, 640};
   const platform::Rect whole{0, 0, 640, 480};
+  const bool changing = state.range(2) != 0;
   for (auto _ : state) {
+    if (changing) {
+      for (std::size_t row = 0; row < 480; ++row) {
+        frame[row * 640] ^= 1;
+        frame[row * 640 + 639] ^= 1;
+      }
+    }
     backend->ClearBackBuffer();
     if (c.picture.right - c.picture.left == 640 && c.picture.bottom - c.picture.top == 480) {
       backend->PutFrame(view, whole, c.picture.left, c.picture.top);
@@ -99,8 +119,9 @@ void BM_Present(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FrameMemcpy);
+BENCHMARK(BM_ScreenMemcpy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Present)
-    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}, {1, 0}})
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -51,9 +51,8 @@ void Frames(benchmark::State& state, bool record) {
     // An hour of frames at most in one buffer, as a long session would hold.
     if (app.frameNumber % 225000 == 0) StartRun(record);
   }
-  state.counters["bytes/frame"] = record ? static_cast<double>(RecordedFrameText().size()) /
-                                               static_cast<double>(app.frameNumber)
-                                         : 0.0;
+  state.counters["bytes/frame"] =
+      record ? static_cast<double>(RecordedBytes()) / static_cast<double>(app.frameNumber) : 0.0;
 }
 
 void BM_FrameWithoutRecording(benchmark::State& state) { Frames(state, false); }

@@ -9,7 +9,7 @@ set -euo pipefail
 exec "$(dirname "$0")/install-packages.sh" \
   build-essential cmake ninja-build pkg-config \
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev libmpg123-dev \
-  libfontconfig-dev libfreetype-dev libpng-dev gettext \
+  libfontconfig-dev libfreetype-dev libpng-dev libx11-dev gettext \
   fonts-dejavu-core fonts-ipafont-gothic fluid-soundfont-gm \
   libcurl4-openssl-dev \
   libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpqxx-dev libssl-dev zlib1g-dev

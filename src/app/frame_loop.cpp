@@ -53,9 +53,14 @@ void FrameWait(bool shown) {
   if (!shown || now - app.lastFrameTime >= static_cast<std::uint32_t>(settings.frameInterval)) {
     ProcessWindowMessages(mainWindowEvents);
   }
-  while (shown && now - app.lastFrameTime < static_cast<std::uint32_t>(settings.frameInterval)) {
+  const auto interval = static_cast<std::uint32_t>(settings.frameInterval);
+  while (shown && now - app.lastFrameTime < interval) {
     ProcessWindowMessages(mainWindowEvents);
-    p.Sleep(1);
+    // One sleep for all of the wait but its last millisecond, then 1 ms steps: the processor
+    // wakes two or three times a frame instead of sixteen (what a laptop on battery wants), and
+    // what arrives meanwhile still reaches this frame's wait.
+    const std::uint32_t left = interval - (now - app.lastFrameTime);
+    p.Sleep(left > 2 ? left - 1 : 1);
     now = p.Milliseconds();
   }
   app.lastFrameTime = now;

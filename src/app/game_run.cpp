@@ -12,6 +12,7 @@
 #include "app/state_text.h"
 #include "base/game_paths.h"
 #include "base/player_files.h"
+#include "base/random.h"
 #include "base/safe_file.h"
 #include "base/translation.h"
 #include "editor/editor.h"
@@ -120,9 +121,15 @@ std::int32_t RunGame(CommandLine& cl, platform::Platform& backend, std::string& 
         RequestTermination();
       }
     }
-    if (!cl.playTheme.empty() && !StartCommandLineGame(cl.playTheme, cl.playStage)) {
-      exitCode = 2;
-      RequestTermination();
+    if (!cl.playTheme.empty()) {
+      if (!StartCommandLineGame(cl.playTheme, cl.playStage)) {
+        exitCode = 2;
+        RequestTermination();
+      }
+      // The game begins with the generator as seeded, whatever starting it drew (music and
+      // wallpaper may be chosen at random): a game kept from the menus starts up this way, with
+      // the generator's state at its start as the seed.
+      SeedRandom(startup.seed);
     }
     if (cl.editChooser) {
       OpenEditorChooser();

@@ -10,6 +10,7 @@
 #include <span>
 #include <sstream>
 
+#include "app/recording_log.h"
 #include "app/replay_watch.h"
 #include "base/file_read.h"
 #include "base/line_reader.h"
@@ -91,7 +92,13 @@ struct InputFeedState {
   std::int32_t recordedFps = 0;
   std::string recordPath;  // --record
   ReplayHeader recordHeader;
-  std::string recordText;  // the frame lines
+  RecordingLog log;  // the frames recorded
+  // The files as last read, for a kept game that begins after them.
+  std::string lastSettingsText;
+  bool settingsRead = false;
+  std::vector<std::uint8_t> lastRecordBytes;
+  bool lastRecordPresent = false;
+  bool recordFileRead = false;
   // --autoplay
   AutoplayHook autoplay = nullptr;
   // current frame
@@ -159,13 +166,7 @@ char PhaseLetter(MessagePhase phase) {
 }
 
 void RecordEvent(char phase, const InputEvent& e) {
-  if (!feed.recording) return;
-  char line[96];
-  std::snprintf(line, sizeof line, "%llu %c %u %u %u %u\n",
-                static_cast<unsigned long long>(feed.frame), phase, static_cast<unsigned>(e.kind),
-                static_cast<unsigned>(e.key), static_cast<unsigned>(e.modifiers),
-                static_cast<unsigned>(e.button));
-  feed.recordText += line;
+  if (feed.recording) feed.log.Event(feed.frame, phase, e);
 }
 
 // Forwards events to the game and writes them into the recording.
@@ -302,14 +303,7 @@ namespace {
 
 // "FRAME WHAT HEX", or "FRAME WHAT -" for no file.
 void RecordFileLine(const char* what, std::span<const std::uint8_t> bytes, bool present) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  feed.recordText += std::to_string(feed.frame) + " " + what + " ";
-  if (!present) feed.recordText += '-';
-  for (std::uint8_t b : present ? bytes : std::span<const std::uint8_t>()) {
-    feed.recordText += kDigits[b >> 4];
-    feed.recordText += kDigits[b & 15];
-  }
-  feed.recordText += '\n';
+  feed.log.File(feed.frame, what, bytes, present);
 }
 
 std::span<const std::uint8_t> BytesOf(const std::string& text) {
@@ -350,9 +344,7 @@ void StartSessionRecording(const ReplayHeader& header) {
   if (feed.recording) return;
   feed.recording = true;
   feed.recordHeader = header;
-  feed.recordText.clear();
-  // Room for a few minutes of play before the buffer first grows.
-  feed.recordText.reserve(std::size_t{1} << 20);
+  feed.log.Clear();
   if (feed.startupSettingsRead) {
     RecordFileLine("ini", BytesOf(feed.startupSettingsText), !feed.startupSettingsText.empty());
   }
@@ -369,14 +361,48 @@ bool StartRecording(const std::string& path, const ReplayHeader& header, std::st
   return true;
 }
 
-const std::string& RecordedFrameText() { return feed.recordText; }
+std::string RecordedFrameText() {
+  std::string text;
+  feed.log.AppendText({}, 0, text);
+  return text;
+}
+
+void AppendRecordedFrames(const RecordingMark& from, std::uint64_t base, std::string& text) {
+  feed.log.AppendText(from, base, text);
+}
+
+RecordingMark RecordedFramesEnd() { return feed.log.Mark(); }
+
+std::size_t RecordedBytes() { return feed.log.Bytes(); }
+
+void ForgetRecordedFrames() {
+  if (feed.recordPath.empty()) feed.log.Clear();
+}
+
 const ReplayHeader& RecordingHeader() { return feed.recordHeader; }
 
+void AppendGameStartLines(std::string& text) {
+  RecordingLog files;
+  if (feed.settingsRead) {
+    files.File(0, "ini", BytesOf(feed.lastSettingsText), !feed.lastSettingsText.empty());
+  }
+  if (feed.recordFileRead) files.File(0, "records", feed.lastRecordBytes, feed.lastRecordPresent);
+  // The figure the game shows, which a replay otherwise takes as 0 until it next changes.
+  if (feed.recordedFps != 0) files.Fps(0, feed.recordedFps);
+  files.AppendText({}, 0, text);
+}
+
 void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present) {
-  if (feed.recording) RecordFileLine("records", bytes, present);
+  if (!feed.recording) return;
+  RecordFileLine("records", bytes, present);
+  feed.lastRecordBytes.assign(bytes.begin(), bytes.end());
+  feed.lastRecordPresent = present;
+  feed.recordFileRead = true;
 }
 
 void RecordSettingsFile(const std::string& text) {
+  feed.lastSettingsText = text;
+  feed.settingsRead = true;
   if (!feed.recording) {
     feed.startupSettingsText = text;
     feed.startupSettingsRead = true;
@@ -649,8 +675,9 @@ void FinishRecording() {
   if (!feed.recording) return;
   feed.recording = false;
   if (feed.recordPath.empty()) return;
-  const std::string text = ReplayHeaderText(feed.recordHeader, {}) + feed.recordText + "end " +
-                           std::to_string(feed.frame) + "\n";
+  std::string text = ReplayHeaderText(feed.recordHeader, {});
+  feed.log.AppendText({}, 0, text);
+  text += "end " + std::to_string(feed.frame) + "\n";
   std::string error;
   if (!WriteFileSafely(feed.recordPath, text, error)) {
     std::fprintf(stderr, "pelmarix: %s\n", error.c_str());
@@ -823,13 +850,7 @@ bool ReadMouseDevice(platform::MouseState& state) {
   // A still mouse reads the same as an unread one, so only motion and held buttons are written.
   const bool moved = state.dx != 0 || state.dy != 0 || state.dz != 0 || state.buttons[0] ||
                      state.buttons[1] || state.buttons[2] || state.buttons[3];
-  if (feed.recording && ok && moved) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%llu mouse %d %d %d %d%d%d%d\n",
-                  static_cast<unsigned long long>(feed.frame), state.dx, state.dy, state.dz,
-                  state.buttons[0], state.buttons[1], state.buttons[2], state.buttons[3]);
-    feed.recordText += line;
-  }
+  if (feed.recording && ok && moved) feed.log.Mouse(feed.frame, state);
   return ok;
 }
 
@@ -851,21 +872,10 @@ bool ReadKeyboardDevice(platform::KeyState& held) {
     ok = true;
   }
   if (feed.recording && ok) {
-    // Formatted in place: every frame of keyboard play writes this line.
+    // Only frames with a key held write the line.
     bool any = false;
-    char number[32];
-    for (std::size_t i = 0; i < platform::kKeyCount; ++i) {
-      if (!held[i]) continue;
-      if (!any) {
-        std::snprintf(number, sizeof number, "%llu keys",
-                      static_cast<unsigned long long>(feed.frame));
-        feed.recordText += number;
-        any = true;
-      }
-      std::snprintf(number, sizeof number, " %u", static_cast<unsigned>(i));
-      feed.recordText += number;
-    }
-    if (any) feed.recordText += '\n';
+    for (std::size_t i = 0; i < platform::kKeyCount && !any; ++i) any = held[i];
+    if (any) feed.log.Keys(feed.frame, held);
   }
   return ok;
 }
@@ -888,11 +898,7 @@ void ReadPadDevice(PadPoll& poll) {
   const platform::PadState& p = poll.state;
   if (feed.recording &&
       (p.stickX != 0 || p.stickY != 0 || p.dpadX != 0 || p.dpadY != 0 || poll.itemSteps != 0)) {
-    char line[128];
-    std::snprintf(line, sizeof line, "%llu pad %d %d %d %d %d\n",
-                  static_cast<unsigned long long>(feed.frame), p.stickX, p.stickY, p.dpadX, p.dpadY,
-                  poll.itemSteps);
-    feed.recordText += line;
+    feed.log.Pad(feed.frame, p, poll.itemSteps);
   }
 }
 
@@ -904,29 +910,17 @@ std::int32_t FeedFps(std::int32_t measured) {
   }
   // Only changes are written; a replay holds the last value.
   if (feed.recording && measured != feed.recordedFps) {
-    char line[48];
-    std::snprintf(line, sizeof line, "%llu fps %d\n", static_cast<unsigned long long>(feed.frame),
-                  static_cast<int>(measured));
-    feed.recordText += line;
+    feed.log.Fps(feed.frame, measured);
     feed.recordedFps = measured;
   }
   return measured;
 }
 
 bool CheckFrameHash(std::uint64_t frame, std::uint64_t hash) {
-  if (feed.recording) {
-    // "FRAME h %08x", formatted by hand: every frame writes one, and these lines were two
-    // thirds of a recording with the whole 64 bits. A differing frame still shows within a few
-    // frames, since a game gone astray stays astray.
-    std::array<char, 48> line{};
-    char* at = std::to_chars(line.data(), line.data() + 20, frame).ptr;
-    constexpr std::string_view kWord = " h ";
-    at = std::copy(kWord.begin(), kWord.end(), at);
-    for (std::int32_t shift = 28; shift >= 0; shift -= 4)
-      *at++ = "0123456789abcdef"[(hash >> shift) & 15];
-    *at++ = '\n';
-    feed.recordText.append(line.data(), at);
-  }
+  // The low 32 bits are kept ("FRAME h %08x"): these lines were two thirds of a recording with
+  // the whole 64 bits, and a differing frame still shows within a few frames, since a game gone
+  // astray stays astray.
+  if (feed.recording) feed.log.Hash(frame, static_cast<std::uint32_t>(hash));
   if (!feed.replaying) return true;
   if (frame >= feed.replay.size() || !feed.replay[frame].hasHash) return true;
   // The frames run in order: this counts how many of the recording's hashes were compared.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/recording_log.h"
 #include "input/input.h"
 #include "platform/key_names.h"
 #include "platform/platform.h"
@@ -58,8 +59,20 @@ void StartSessionRecording(const ReplayHeader& header);
 // --record: the session is also written to path when the game ends.
 bool StartRecording(const std::string& path, const ReplayHeader& header, std::string& error);
 // The frame lines recorded so far (no header, no end line).
-const std::string& RecordedFrameText();
+std::string RecordedFrameText();
+// The frame lines from a place in the recording on, frame numbers less base, appended to text;
+// the place where the recording stands now; the bytes it holds in memory.
+void AppendRecordedFrames(const RecordingMark& from, std::uint64_t base, std::string& text);
+RecordingMark RecordedFramesEnd();
+std::size_t RecordedBytes();
+// Drops the frames recorded so far, unless the whole session is written (--record): between
+// games nothing needs them, since each kept game begins a recording of its own.
+void ForgetRecordedFrames();
 const ReplayHeader& RecordingHeader();
+// The lines a kept game that begins later starts with: "0 ini HEX" and "0 records HEX" for
+// block.ini and the record file as the game last read them (those it has read at all), which its
+// start-up reads, and "0 fps N", the frame rate shown then.
+void AppendGameStartLines(std::string& text);
 // The bytes of a record file as the game read it (present false: there was none, or it could
 // not be read), kept in the recording so that a replay plays with the same records.
 void RecordRecordFile(std::span<const std::uint8_t> bytes, bool present);

@@ -8,8 +8,10 @@
 
 #include "app/app.h"
 #include "app/input_feed.h"
+#include "app/replay_header.h"
 #include "app/score_client.h"
 #include "base/game_paths.h"
+#include "base/random.h"
 #include "base/system.h"
 #include "data/records.h"
 #include "data/themes.h"
@@ -103,8 +105,7 @@ void KeepGame(std::uint64_t endFrame) {
   gameRecorder.inNameEntry = false;
   std::string stamp = "00000000-000000";
   Now(gameRecorder.game.summary.date, stamp);
-  const std::string text =
-      GameReplayText(gameRecorder.game.summary, gameRecorder.startFrame, endFrame);
+  const std::string text = KeptGameText(endFrame);
   std::string error;
   MakeFolder(gameRecorder.folder);  // private to the player in the installed layout
   // A record game goes to the score server too, when the player asked for it.
@@ -133,6 +134,25 @@ void WatchGameRecording() {
   if (inGame && !gameRecorder.inGame) {
     gameRecorder.inGame = true;
     gameRecorder.startFrame = app.frameNumber;
+    gameRecorder.header = RecordingHeader();
+    gameRecorder.fileReads.clear();
+    if (app.frameNumber == 0) {
+      // Begun by the command line (--play) before the first frame: the session is the game.
+      gameRecorder.from = RecordingMark{};
+      gameRecorder.base = 0;
+    } else {
+      // Begun at the end of this frame: its recording starts up as --play does and plays on from
+      // the next frame, in the state the game had here.
+      ForgetRecordedFrames();
+      gameRecorder.from = RecordedFramesEnd();
+      gameRecorder.base = app.frameNumber + 1;
+      std::string play = ChosenThemeName();
+      if (gameMode == modeStageSelect) play += ":" + std::to_string(game.stageIndex + 1);
+      gameRecorder.header.seed = RandomSeedState();
+      gameRecorder.header.arguments = {"--play", play};
+      gameRecorder.header.settingsText = PlaySettingsText();
+      AppendGameStartLines(gameRecorder.fileReads);
+    }
     gameRecorder.game = FinishedGame{};
     gameRecorder.game.summary.theme = ChosenThemeName();
     gameRecorder.game.summary.variant = ReplayVariantName(settings.easyMode, settings.reverseMode);
@@ -140,12 +160,16 @@ void WatchGameRecording() {
                                          ? "stage " + std::to_string(game.stageIndex + 1)
                                          : "normal game";
   }
-  if (!gameRecorder.inGame) return;
+  if (!gameRecorder.inGame) {
+    ForgetRecordedFrames();
+    return;
+  }
   const bool naming = app.sceneId == scNameEntry;
   if (gameRecorder.inNameEntry && !naming) NoteRecordEntries();
   gameRecorder.inNameEntry = naming;
   if (!inGame) {
     KeepGame(app.frameNumber);
+    ForgetRecordedFrames();
     return;
   }
   gameRecorder.game.summary.score = game.score;
@@ -162,8 +186,20 @@ std::string GameReplayText(const ReplaySummary& summary, std::uint64_t startFram
   const std::string extra =
       ReplaySummaryLine(summary) + "\nstart " + std::to_string(startFrame) + "\n";
   std::string text = ReplayHeaderText(RecordingHeader(), extra);
-  text += RecordedFrameText();
+  AppendRecordedFrames({}, 0, text);
   text += "end " + std::to_string(endFrame) + "\n";
+  return text;
+}
+
+std::string KeptGameText(std::uint64_t endFrame) {
+  const std::uint64_t base = gameRecorder.base;
+  const std::uint64_t start = base == 0 ? gameRecorder.startFrame : 0;
+  const std::string extra =
+      ReplaySummaryLine(gameRecorder.game.summary) + "\nstart " + std::to_string(start) + "\n";
+  std::string text = ReplayHeaderText(gameRecorder.header, extra);
+  text += gameRecorder.fileReads;
+  AppendRecordedFrames(gameRecorder.from, base, text);
+  text += "end " + std::to_string(endFrame >= base ? endFrame - base : 0) + "\n";
   return text;
 }
 

@@ -1,14 +1,19 @@
-// Every game played is kept. The session is recorded in memory from start-up (core/input_feed),
-// since a recording replays only from there; when a game ends (back to the menus, or the run
-// ends mid-game) the recording so far is written to the replay folder as that game's file, with
-// a "start" line naming the frame the game began. The last 20 games are kept, and a game that
-// entered a record table is kept as long as its entry stands.
+// Every game played is kept. Each game is recorded in memory from its start (app/input_feed,
+// in the compact form of app/recording_log) as a recording of its own: a start-up with --play
+// of its theme (and stage), the random generator's state at the game's start as the seed, the
+// play settings, block.ini and the record file as the game had last read them, then the game's
+// frames numbered from 0. Between games nothing is kept in memory (unless --record writes the
+// whole session). When a game ends (back to the menus, or the run ends mid-game) it is written
+// to the replay folder. The last 20 games are kept, and a game that entered a record table is
+// kept as long as its entry stands.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "app/input_feed.h"
+#include "app/recording_log.h"
 #include "app/replay_library.h"
 
 // A place in a record table that a game entered.
@@ -29,6 +34,12 @@ struct GameRecorderState {
   bool inGame = false;
   bool inNameEntry = false;
   std::uint64_t startFrame = 0;
+  // The game's own recording: its header, the file lines its start-up reads, and where its
+  // frames begin in the session's recording (session frame base is its frame 0).
+  ReplayHeader header;
+  std::string fileReads;
+  RecordingMark from;
+  std::uint64_t base = 0;
   FinishedGame game;
   bool saveFailureReported = false;
   std::string lastFile;  // the plain file last written (tests)
@@ -45,9 +56,12 @@ void WatchGameRecording();
 // At the end of the run: a game still going is kept as far as it was played.
 void FinishGameRecording();
 
-// The file of a game that began at startFrame and whose last frame is endFrame.
+// The file of the whole session recorded so far, for a game that began at startFrame and whose
+// last frame is endFrame.
 std::string GameReplayText(const ReplaySummary& summary, std::uint64_t startFrame,
                            std::uint64_t endFrame);
+// The file of the game being recorded, whose last frame (of the session) is endFrame.
+std::string KeptGameText(std::uint64_t endFrame);
 // Writes the game among the plain games (stamp "YYYYMMDD-HHMMSS") and once per table it
 // entered. False with error when a file could not be written.
 bool KeepFinishedGame(const std::string& folder, const std::string& stamp, const FinishedGame& game,

@@ -41,6 +41,16 @@ void ResetSceneInput() {
   input.cancelHeld = false;
 }
 
+void ForgetMenuState() {
+  scene.returnScene = scTitle;
+  // The frame's count brings the highlight's phase to 0 for the game's first frame, as there.
+  scene.frameTick32 = -1;
+  input.confirmHeld = false;
+  input.cancelHeld = false;
+  input.confirmRepeatCount = 0;
+  input.escapeRequest = false;
+}
+
 void PushScorePopup(std::int32_t points, std::int32_t column, std::int32_t row) {
   // Never write outside the ring, whatever drawNum was when the index was advanced.
   if (scene.scorePopupIndex < 0 ||

@@ -56,6 +56,10 @@ void ResetScene();
 bool ConfirmRepeat();
 // sceneTimer = 0 and both button latches released (the repeat counter stays).
 void ResetSceneInput();
+// A game started from the menus begins as one started from start-up (--play): the menus' input
+// (the click that started it) and where an earlier game's pause went back to are forgotten, so
+// that a kept game replays from a start-up.
+void ForgetMenuState();
 void PushScorePopup(std::int32_t points, std::int32_t column, std::int32_t row);
 // Ends the message loop after the current frame.
 void RequestTermination();

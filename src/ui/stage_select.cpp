@@ -135,6 +135,7 @@ void SceneStageSelect() {
       PlaySoundEffect(sndEnter, widgets.pointerX);
       scene.sceneTimer = 0;
       scene.sceneId = scStageIntro;
+      ForgetMenuState();
       StartGame();
       ResetStage();  // the grid shown here is the one played
       PlayGameMusic();

@@ -91,6 +91,7 @@ void PickTheme(std::int32_t index) {
       game.stageIndex = 0;
       LoadStageGrid();
       ResetStage();
+      ForgetMenuState();
       StartGame();
       PlayGameMusic();
       ReloadStageWallpaper();

@@ -17,8 +17,12 @@ grep -q '^scene=scThemeSelect$' "$work/state.txt" || { cat "$work/state.txt"; ex
 kept=("$work"/replay/game-*-2424v06.rec)
 [ "${#kept[@]}" -eq 1 ] && [ -f "${kept[0]}" ] || { ls -la "$work/replay" || true; exit 1; }
 rec=${kept[0]}
-grep -q '^start 80$' "$rec" || { head -n 5 "$rec"; echo "no start line for frame 80"; exit 1; }
-grep -q '^end 450$' "$rec" || { tail -n 2 "$rec"; echo "the game did not end at frame 450"; exit 1; }
+# The game began at the end of frame 80: its own recording starts up with --play and the state
+# the game began in, and numbers frame 81 of the session 0.
+grep -q '^start 0$' "$rec" || { head -n 5 "$rec"; echo "no start line for frame 0"; exit 1; }
+grep -q '^arg 2424v06$' "$rec" || { head -n 8 "$rec"; echo "no --play of the theme"; exit 1; }
+grep -q '^end 369$' "$rec" || { tail -n 2 "$rec"; echo "the game did not end at frame 450"; exit 1; }
+[ "$(grep -c ' h ' "$rec")" -eq 370 ] || { echo "not the game's 370 frames alone"; exit 1; }
 "$work/pelmarix" --list-replays >"$work/list.txt"
 grep -q "2424v06 .* normal .* $(basename "$rec")\$" "$work/list.txt" || { cat "$work/list.txt"; exit 1; }
 
@@ -27,14 +31,14 @@ before=$(snapshot)
 "$work/pelmarix" --headless --replay "$rec" || { echo "the kept game did not replay (exit $?)"; exit 1; }
 [ "$before" = "$(snapshot)" ] || { echo "the replay changed the player's files"; exit 1; }
 
-# The short hashes of format 2 still catch a change: the pointer now misses the theme.
-sed 's/^60 mouse 0 -56 /60 mouse 0 -30 /' "$rec" >"$work/moved.rec"
-! cmp -s "$rec" "$work/moved.rec" || { echo "no motion at frame 60 to change"; exit 1; }
+# The short hashes of format 2 still catch a change: the pointer now misses End Game.
+sed 's/^349 mouse 0 14 /349 mouse 0 -30 /' "$rec" >"$work/moved.rec"
+! cmp -s "$rec" "$work/moved.rec" || { echo "no motion at frame 349 to change"; exit 1; }
 set +e
 "$work/pelmarix" --headless --replay "$work/moved.rec" 2>"$work/out.txt"
 code=$?
 set -e
-[ "$code" -eq 3 ] && grep -q "differs at frame 80" "$work/out.txt" ||
+[ "$code" -eq 3 ] && grep -q "differs at frame 369" "$work/out.txt" ||
   { echo "a changed recording gave exit $code"; cat "$work/out.txt"; exit 1; }
 
 lines=$(wc -l <"$rec")

@@ -37,6 +37,23 @@ SDL_Rect ToSdl(const Rect& r) {
   return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// An event watch: runs as SDL queues each event, so the next present already knows.
+int WatchWindowPixels(void* state, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      static_cast<SdlPlatform::State*>(state)->shownValid = false;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // PELMARIX_PRESENT=surface or renderer forces a path. Otherwise the renderer is used only where
@@ -77,6 +94,12 @@ bool SdlPlatform::State::ChoosePresentPath() {
     if (force == "renderer") presentReason += ", PELMARIX_PRESENT";
   }
   if (presentPath == PresentPath::ppSurface) {
+    // The present sends only what changed: whatever makes the X server forget the window's
+    // pixels sends the whole picture again.
+    if (!exposeWatch) {
+      SDL_AddEventWatch(WatchWindowPixels, this);
+      exposeWatch = true;
+    }
     // SDL's own framebuffer choice would open an OpenGL context to decide; X11 shared memory is
     // what the surface path is for (the player's environment variable still wins).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -100,6 +123,10 @@ void SdlPlatform::State::NoteFrameShown() {
                           .count();
 }
 
+// Only what changed since the last present is drawn and sent: the frame is compared with the one
+// shown, and the window gets the rectangles of the changed rows (the X server copies just those).
+// The bars and the whole picture go out again only when the screen may have lost them: a new
+// window surface or geometry, or the window exposed.
 void SdlPlatform::State::FlipSurface() {
   SDL_Surface* surface = SDL_GetWindowSurface(window.get());
   if (surface == nullptr) return;
@@ -108,8 +135,8 @@ void SdlPlatform::State::FlipSurface() {
                  : PresentPlan{};
   const Rect& v = plan.visible;
   const bool drawn = v.right > v.left && v.bottom > v.top;
-  // The bars are black already unless the window surface or the geometry is new.
-  if (!shownValid || surface != shownSurface || !SamePlan(plan, shownPlan)) {
+  bool whole = !shownValid || surface != shownSurface || !SamePlan(plan, shownPlan);
+  if (whole) {
     if (!drawn) {
       SDL_FillRect(surface, nullptr, 0);
     } else {
@@ -125,28 +152,59 @@ void SdlPlatform::State::FlipSurface() {
     shownSurface = surface;
     shownValid = true;
   }
+  sentRects.clear();
   if (drawn) {
     scaler.Prepare(plan);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const std::uint32_t format = surface->format->format;
-    auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
-                   static_cast<std::ptrdiff_t>(v.top) * surface->pitch +
-                   static_cast<std::ptrdiff_t>(v.left) * surface->format->BytesPerPixel;
-    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
-      scaler.Draw(putFrame, reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4,
-                  Widen::wdScreen);
+    // The comparison also keeps this frame for the next one, so it runs on every present.
+    if (!shownFrame.Compare(putFrame, plan.source, rowChanges)) whole = true;
+    if (whole) {
+      changedParts.assign(1, Rect{0, 0, v.right - v.left, v.bottom - v.top});
     } else {
-      // A window in another pixel order (a 16-bit X server): one more pass through SDL.
-      const std::int32_t w = v.right - v.left;
-      const std::int32_t h = v.bottom - v.top;
-      convertBuffer.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-      scaler.Draw(putFrame, convertBuffer.data(), w, Widen::wdScreen);
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, convertBuffer.data(), w * 4, format, origin,
-                        surface->pitch);
+      scaler.ChangedParts(rowChanges, changedParts);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!changedParts.empty()) {
+      if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+      const std::uint32_t format = surface->format->format;
+      auto* origin = static_cast<std::uint8_t*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(v.top) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(v.left) * surface->format->BytesPerPixel;
+      const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+      for (const Rect& part : changedParts) {
+        if (direct) {
+          scaler.DrawPart(putFrame, reinterpret_cast<std::uint32_t*>(origin), surface->pitch / 4,
+                          Widen::wdScreen, part);
+        } else {
+          // A window in another pixel order (a 16-bit X server): one more pass through SDL.
+          const std::int32_t w = v.right - v.left;
+          convertBuffer.resize(static_cast<std::size_t>(w) *
+                               static_cast<std::size_t>(v.bottom - v.top));
+          scaler.DrawPart(putFrame, convertBuffer.data(), w, Widen::wdScreen, part);
+          SDL_ConvertPixels(
+              part.right - part.left, part.bottom - part.top, SDL_PIXELFORMAT_ARGB8888,
+              convertBuffer.data() + static_cast<std::ptrdiff_t>(part.top) * w + part.left, w * 4,
+              format,
+              origin + static_cast<std::ptrdiff_t>(part.top) * surface->pitch +
+                  static_cast<std::ptrdiff_t>(part.left) * surface->format->BytesPerPixel,
+              surface->pitch);
+        }
+        if (!whole) {
+          sentRects.push_back(SDL_Rect{v.left + part.left, v.top + part.top, part.right - part.left,
+                                       part.bottom - part.top});
+        }
+      }
+      if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
+  } else {
+    shownFrame.Forget();
   }
-  if (SDL_UpdateWindowSurface(window.get()) == 0 && drawn) NoteFrameShown();
+  int sent = 0;
+  if (whole) {
+    sent = SDL_UpdateWindowSurface(window.get());
+  } else if (!sentRects.empty()) {
+    sent = SDL_UpdateWindowSurfaceRects(window.get(), sentRects.data(),
+                                        static_cast<int>(sentRects.size()));
+  }
+  if (sent == 0 && drawn) NoteFrameShown();
 }
 
 void SdlPlatform::State::FlipRenderer() {

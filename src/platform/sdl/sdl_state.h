@@ -73,6 +73,7 @@ struct SdlPlatform::State {
   std::string windowFailure;
   WindowPtr window;
   bool fullScreen = false;
+  std::uint8_t windowManager = 0;  // 0 not asked yet, else 1 + sdl_video.cpp's WindowManager
 
   // The present (sdl_present.cpp). The back buffer is never drawn: the put is remembered and Flip
   // draws the frame straight onto the screen in one pass, so only its size is kept.
@@ -90,6 +91,12 @@ struct SdlPlatform::State {
   const SDL_Surface* shownSurface = nullptr;
   PresentScaler scaler;
   std::vector<std::uint32_t> convertBuffer;  // window surfaces not in 0xRRGGBB order
+  // What changed since the last present, and the rectangles sent for it.
+  FrameHistory shownFrame;
+  std::vector<RowChange> rowChanges;
+  std::vector<Rect> changedParts;
+  std::vector<SDL_Rect> sentRects;
+  bool exposeWatch = false;  // WatchWindowPixels is registered
   // The renderer path: one streaming texture, and the whole-factor picture for a linear pass.
   RendererPtr renderer;
   TexturePtr frameTexture;

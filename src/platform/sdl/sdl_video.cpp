@@ -8,6 +8,12 @@
 #include "platform/sdl/backend_math.h"
 #include "platform/sdl/sdl_state.h"
 
+#if defined(PELMARIX_X11)
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace platform {
 
 bool SdlPlatform::State::HasFocus() const {
@@ -96,6 +102,37 @@ bool InitVideo(std::string& failure) {
   return false;
 }
 
+enum class WindowManager : std::uint8_t { wmUnknown, wmPresent, wmAbsent };
+
+// Whether a window manager runs on the window's X display: one that follows the desktop
+// conventions names its check window on the root window. Unknown away from X11.
+WindowManager FindWindowManager(SDL_Window* window) {
+#if defined(PELMARIX_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return WindowManager::wmUnknown;
+  }
+  Display* display = info.info.x11.display;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return WindowManager::wmAbsent;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                       XA_WINDOW, &type, &format, &count, &after,
+                                       &data) == Success;
+  const bool found = read && type == XA_WINDOW && format == 32 && count == 1;
+  if (data != nullptr) XFree(data);
+  return found ? WindowManager::wmPresent : WindowManager::wmAbsent;
+#else
+  (void)window;
+  return WindowManager::wmUnknown;
+#endif
+}
+
 }  // namespace
 
 std::string SdlPlatform::WindowFailure() const { return state_->windowFailure; }
@@ -145,20 +182,43 @@ bool SdlPlatform::IsFullScreenSizeAvailable(std::int32_t width, std::int32_t hei
   return false;
 }
 
+// SDL's full-screen request waits, in 10 ms steps and for up to 100 ms, until the window's
+// place changes, both on entering and on leaving (which a window's destruction does). So the
+// window is never in full screen before the request, and on a bare X server, where nobody would
+// answer, the full screen is a borderless window covering the display without the request.
 bool SdlPlatform::EnterFullScreen(std::int32_t width, std::int32_t height) {
   State& s = *state_;
   if (!s.window) return false;
-  // Cover the display by hand first: without a window manager (a bare X server) the full-screen
-  // request alone leaves the window at its old size.
-  const int display = std::max(SDL_GetWindowDisplayIndex(s.window.get()), 0);
-  SDL_Rect bounds;
-  if (SDL_GetDisplayBounds(display, &bounds) == 0) {
-    SDL_SetWindowBordered(s.window.get(), SDL_FALSE);
-    SDL_SetWindowPosition(s.window.get(), bounds.x, bounds.y);
-    SDL_SetWindowSize(s.window.get(), bounds.w, bounds.h);
+  SDL_Window* w = s.window.get();
+  if (s.windowManager == 0) {
+    s.windowManager = static_cast<std::uint8_t>(FindWindowManager(w)) + 1;
   }
-  SDL_ShowWindow(s.window.get());
-  if (SDL_SetWindowFullscreen(s.window.get(), SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  const auto manager = static_cast<WindowManager>(s.windowManager - 1);
+  const int display = std::max(SDL_GetWindowDisplayIndex(w), 0);
+  SDL_Rect bounds;
+  const bool haveBounds = SDL_GetDisplayBounds(display, &bounds) == 0;
+  if (manager == WindowManager::wmAbsent) {
+    if (!haveBounds) return false;
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+    SDL_ShowWindow(w);
+    SDL_RaiseWindow(w);
+  } else if (manager == WindowManager::wmPresent) {
+    // The window manager sizes the window itself: asked while the window is hidden, it maps it
+    // in full screen at once, and SDL sees the new size and stops waiting.
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    SDL_ShowWindow(w);
+  } else {
+    // Another system: the window covers the display by hand first, in case nothing answers.
+    if (haveBounds) {
+      SDL_SetWindowBordered(w, SDL_FALSE);
+      SDL_SetWindowPosition(w, bounds.x, bounds.y);
+      SDL_SetWindowSize(w, bounds.w, bounds.h);
+    }
+    SDL_ShowWindow(w);
+    if (SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+  }
   s.fullScreen = true;
   // The full-screen flip waits for the retrace where the renderer can; the window never does.
   if (s.renderer) SDL_RenderSetVSync(s.renderer.get(), 1);

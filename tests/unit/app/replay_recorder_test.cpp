@@ -296,11 +296,16 @@ TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
     std::sort(records.begin(), records.end());
     EXPECT_EQ(records, c.recordFiles);
     ASSERT_EQ(PlainGames(), 1u);
+    // The game's own recording: a --play start-up of its theme and stage, its frames numbered
+    // from the one after its start.
     const std::string text = Read(gameRecorder.lastFile);
-    EXPECT_NE(text.find("\nstart " + std::to_string(start) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\nstart 0\n"), std::string::npos);
+    const std::string play = c.mode == modeNormalGame ? "garden" : "garden:5";
+    EXPECT_NE(text.find("\narg --play\narg " + play + "\n"), std::string::npos) << text;
     const std::string mode = c.mode == modeNormalGame ? "normal game" : "stage 5";
     EXPECT_NE(text.find("|garden|normal|4321|98765|" + mode + "\n"), std::string::npos);
-    EXPECT_TRUE(text.ends_with("\nend " + std::to_string(app.frameNumber - 1) + "\n"));
+    EXPECT_TRUE(text.ends_with("\nend " + std::to_string(app.frameNumber - 1 - (start + 1)) + "\n"))
+        << text;
   }
   // A run that ends mid-game keeps it as far as it went.
   fs::remove_all(folder_);
@@ -308,6 +313,35 @@ TEST_F(ReplayRecorderTest, AGameIsKeptWhenPlayReturnsToTheMenus) {
   frame(scPause);
   FinishGameRecording();
   EXPECT_EQ(PlainGames(), 1u);
+}
+
+// Between games the session keeps nothing in memory, however long it stays in the menus: each
+// game begins a recording of its own. A run that writes the whole session (--record) keeps it.
+TEST_F(ReplayRecorderTest, MenusKeepNothingInMemory) {
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole);
+    StartAfresh();
+    if (whole) {
+      std::string error;
+      ASSERT_TRUE(StartRecording((dir_ / "session.rec").string(), SampleHeader(), error)) << error;
+    } else {
+      StartSessionRecording(SampleHeader());
+    }
+    StartGameRecording(folder_);
+    for (int i = 0; i < 600; ++i) {
+      headless.QueueEvent(
+          [](platform::EventSink& sink) { sink.OnMouseDown(platform::MouseButton::left); });
+      headless.QueueEvent(
+          [](platform::EventSink& sink) { sink.OnMouseUp(platform::MouseButton::left); });
+      AppIdle();  // the recorder watches at the end of the frame
+    }
+    if (whole) {
+      EXPECT_GT(RecordedBytes(), 600u * 6u);
+    } else {
+      EXPECT_EQ(RecordedBytes(), 0u);
+    }
+    ResetGameRecorder();
+  }
 }
 
 // The hash of every recorded frame is the one of the state text, built without the text.

@@ -267,5 +267,73 @@ TEST(PresentScale, LinearMixRoundsEveryChannel) {
   EXPECT_GT(leftOverGreys, 0);  // the columns past the last step were mixed too
 }
 
+// The AVX2 loops (the shuffled linear columns, the row mixing) give the baseline's pixels, at
+// widths that are and are not multiples of their eight pixels, growing and shrinking.
+TEST(PresentScale, WideLoopsGiveTheBaselinesPixels) {
+  if (!WidePresentLoopsAvailable()) GTEST_SKIP() << "no AVX2 here";
+  const std::int32_t sizes[][2] = {{144, 108}, {147, 110}, {102, 77}, {200, 150}, {40, 30}, {65, 49}};
+  for (const auto& [ow, oh] : sizes) {
+    SCOPED_TRACE(ow);
+    presentWideLoops = false;
+    const Scaled baseline = Scale(64, 48, {0, 0, 64, 48}, 64, 48, ow, oh, Widen::wdScreen);
+    presentWideLoops = true;
+    const Scaled wide = Scale(64, 48, {0, 0, 64, 48}, 64, 48, ow, oh, Widen::wdScreen);
+    EXPECT_EQ(wide.out, baseline.out);
+  }
+  presentWideLoops = WidePresentLoopsAvailable();
+}
+
+// A present that draws only the parts the frame history names must leave the screen as a whole
+// redraw of the new frame would: every seam a changed pixel reaches, in every kind of plan.
+TEST(PresentScale, ChangedPartsRedrawExactlyWhatAWholeDrawGives) {
+  struct PlanCase {
+    const char* name;
+    std::int32_t ow, oh;
+  };
+  // 2.25 (2x then linear), exactly 3x, 1.6 (linear from 1x), unscaled, shrunk; a 64 x 48 frame.
+  const PlanCase cases[] = {
+      {"2.25", 144, 108}, {"3x", 192, 144}, {"1.6", 102, 77}, {"1x", 64, 48}, {"shrunk", 40, 30}};
+  for (const PlanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PresentPlan plan = PlanPresent({0, 0, 64, 48}, {0, 0, 64, 48}, 64, 48, c.ow, c.oh);
+    const Rect& v = plan.visible;
+    const std::int32_t vw = v.right - v.left;
+    std::vector<std::uint16_t> frame(64 * 48);
+    std::uint32_t x = 7;
+    for (auto& p : frame) p = static_cast<std::uint16_t>((x = x * 1103515245u + 12345u) >> 16);
+    PresentScaler partial;
+    partial.Prepare(plan);
+    FrameHistory history;
+    std::vector<RowChange> changes;
+    EXPECT_FALSE(history.Compare({frame.data(), 64, 48, 64}, plan.source, changes));
+    std::vector<std::uint32_t> screen(static_cast<std::size_t>(vw * (v.bottom - v.top)));
+    partial.Draw({frame.data(), 64, 48, 64}, screen.data(), vw, Widen::wdScreen);
+    // Single pixels at the edges and corners, a block inside, a whole row, and nothing at all.
+    const std::vector<std::vector<std::pair<std::int32_t, std::int32_t>>> edits = {
+        {{0, 0}},
+        {{63, 47}},
+        {{63, 0}, {0, 47}},
+        {{20, 10}, {21, 10}, {20, 11}, {40, 30}},
+        {{5, 24}, {58, 24}},
+        {}};
+    for (std::size_t e = 0; e < edits.size(); ++e) {
+      SCOPED_TRACE(e);
+      for (const auto& [px, py] : edits[e]) frame[static_cast<std::size_t>(py * 64 + px)] ^= 0xA5A5;
+      ASSERT_TRUE(history.Compare({frame.data(), 64, 48, 64}, plan.source, changes));
+      std::vector<Rect> parts;
+      partial.ChangedParts(changes, parts);
+      EXPECT_EQ(parts.empty(), edits[e].empty());
+      for (const Rect& part : parts) {
+        partial.DrawPart({frame.data(), 64, 48, 64}, screen.data(), vw, Widen::wdScreen, part);
+      }
+      std::vector<std::uint32_t> whole(screen.size(), kCanary);
+      PresentScaler fresh;
+      fresh.Prepare(plan);
+      fresh.Draw({frame.data(), 64, 48, 64}, whole.data(), vw, Widen::wdScreen);
+      ASSERT_EQ(screen, whole);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
