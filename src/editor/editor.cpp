@@ -421,7 +421,10 @@ void DrawChooser() {
       continue;
     }
     const TImportFile& entry = themes.themeList[static_cast<std::size_t>(i)];
-    DrawText("}" + ThemeName(entry.fileName).substr(0, 16), 2, row);
+    // Appended, not "}" + name: GCC 12 takes that insert for an overlapping copy (-Wrestrict).
+    std::string label = "}";
+    label.append(ThemeName(entry.fileName).substr(0, 16));
+    DrawText(label, 2, row);
     DrawJapaneseText(ShiftJisToUtf8(entry.title), 8 * 20, 8 * row - 2);
   }
   if (editor.messageTimer > 0) {
