@@ -265,12 +265,12 @@ AutoplayInput AutoplayStep(std::uint64_t frame) {
     autoplay.serveSwing = RandomIn(-kHumanCounts, kHumanCounts);
     autoplay.playedBall = -1;
     // A single stage ends at its result or at the retry question, a normal game at the retry
-    // question, the name entry or the closing scatter: the computer closes the game.
+    // question or the closing scatter: the computer closes the game. A name entry is finished
+    // first, so that a record game is kept as a record.
     if (gameMode == modeStageSelect && (scene.sceneId == scResult || scene.sceneId == scRetry)) {
       RequestTermination();
     }
-    if (gameMode == modeNormalGame && (scene.sceneId == scRetry || scene.sceneId == scNameEntry ||
-                                       scene.sceneId == scScatter)) {
+    if (gameMode == modeNormalGame && (scene.sceneId == scRetry || scene.sceneId == scScatter)) {
       RequestTermination();
     }
   } else {

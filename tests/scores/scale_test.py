@@ -224,7 +224,7 @@ def run_record(args, work, pg):
     """A whole theme played through by the computer: the record game it keeps is accepted into
     the score, blocks and time tables with what the game reached."""
     games = harness.Games(args.game_dir, work)
-    games.make(5, play="garden", frames=110000)
+    games.make(5, play="garden", frames=200000)
     path = os.path.join(games.copy, "replay", "record-garden-normal-score-01.rec")
     with open(path, "rb") as f:
         record = f.read()
