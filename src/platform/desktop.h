@@ -32,6 +32,9 @@ struct MidiSynthesizer {
   bool native = false;         // through the system's synthesizer, past SDL's mixer
 };
 MidiSynthesizer ChooseMidiSynthesizer(const std::string& dataFolder);
+// False when the system's synthesizer has no output to play through. Asked when a MIDI file
+// first plays, not before: asking loads the system's MIDI drivers.
+bool HasMidiOutput();
 // Sends the synthesizer library's log nowhere, where it has one.
 void SilenceSynthesizerLog();
 

@@ -117,6 +117,8 @@ MidiSynthesizer ChooseMidiSynthesizer(const std::string&) {
   return synthesizer;
 }
 
+bool HasMidiOutput() { return true; }  // the mixer's own synthesizer plays through SDL's output
+
 // SDL_mixer links fluidsynth itself; its log is redirected through the library's own call when
 // the library is there (looked up, so the game does not depend on it).
 void SilenceSynthesizerLog() {

@@ -151,7 +151,13 @@ void SdlPlatform::State::ReportMusic(const std::string& path, const std::string&
 void SdlPlatform::State::CheckMusicStopped() {
   if (!musicStoppedItself.exchange(false)) return;
   // A looping track only stops when its decoder fails; one played once may simply have ended.
-  if (music && playingLooped) ReportMusic(currentMusic, "stopped while playing");
+  // Its next start would stop the same way (or, a system synthesizer that failed to open once,
+  // worse): it is not started again in this run.
+  if (music && playingLooped) {
+    ReportMusic(currentMusic, "stopped while playing");
+    if (std::find(failedMusic.begin(), failedMusic.end(), currentMusic) == failedMusic.end())
+      failedMusic.push_back(currentMusic);
+  }
 }
 
 void SdlPlatform::State::HaltMusic() {
@@ -171,6 +177,7 @@ bool SdlPlatform::OpenAudio(std::int32_t frequency, std::int32_t bits) {
   if (!synthesizer.soundFonts.empty())
     SDL_setenv("SDL_SOUNDFONTS", synthesizer.soundFonts.c_str(), 0);
   if (synthesizer.native) SDL_SetHint("SDL_NATIVE_MUSIC", "1");
+  s.nativeMidi = synthesizer.native;
   if (!synthesizer.timidityConfig.empty()) Mix_SetTimidityCfg(synthesizer.timidityConfig.c_str());
   if (!s.mixerInit) {
     Mix_Init(MIX_INIT_MID | MIX_INIT_MP3 | MIX_INIT_OGG);  // a missing decoder only mutes its files
@@ -239,6 +246,7 @@ void SdlPlatform::PlayMusic(const std::string& path) {
   s.music.reset();
   s.musicBytes.clear();
   s.playingLooped = false;
+  if (std::find(s.failedMusic.begin(), s.failedMusic.end(), path) != s.failedMusic.end()) return;
   // A MIDI file, by name or by content, is read and checked here and handed over from memory,
   // so the synthesizer only ever sees bytes that parse.
   const std::string ext = LowerExtension(path);
@@ -249,6 +257,12 @@ void SdlPlatform::PlayMusic(const std::string& path) {
         !CheckMidiFile(s.musicBytes, reason)) {
       s.musicBytes.clear();
       s.ReportMusic(path, reason);
+      return;
+    }
+    if (s.nativeMidi && !s.midiOutput) s.midiOutput = HasMidiOutput();
+    if (s.nativeMidi && !*s.midiOutput) {  // nothing to play it through: the music stays off
+      s.musicBytes.clear();
+      s.ReportMusic(path, "no MIDI device");
       return;
     }
     source = SDL_RWFromConstMem(s.musicBytes.data(), static_cast<int>(s.musicBytes.size()));

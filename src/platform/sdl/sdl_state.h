@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,9 @@ struct SdlPlatform::State {
   bool musicLoop = false;
   bool playingLooped = false;
   std::vector<std::string> reportedMusic;  // files named on standard error already
+  std::vector<std::string> failedMusic;    // looping tracks that stopped by themselves
+  bool nativeMidi = false;                 // through the system's synthesizer
+  std::optional<bool> midiOutput;          // whether it has an output, once asked
   std::vector<std::string> walkedMp3;      // MP3 files looked through for damage
   std::int32_t musicVolume = 128;
 

@@ -39,6 +39,8 @@ MidiSynthesizer ChooseMidiSynthesizer(const std::string& dataFolder) {
   return synthesizer;
 }
 
+bool HasMidiOutput() { return true; }
+
 void SilenceSynthesizerLog() {}
 
 // Standard error is the browser's console: nothing there disturbs the player.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <knownfolders.h>
+#include <mmsystem.h>
 #include <shlobj.h>
 
 #include <array>
@@ -182,6 +183,10 @@ MidiSynthesizer ChooseMidiSynthesizer(const std::string& dataFolder) {
   synthesizer.native = true;
   return synthesizer;
 }
+
+// A machine without a MIDI output skips MIDI files: the system's stream calls then fail, and
+// under Wine a second stream opened after a failed one reads freed memory and ends the game.
+bool HasMidiOutput() { return midiOutGetNumDevs() > 0; }
 
 void SilenceSynthesizerLog() {}
 
