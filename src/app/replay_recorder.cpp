@@ -46,27 +46,6 @@ std::uint64_t FeedLine(std::uint64_t h, std::string_view name, std::int32_t valu
   return FeedBytes(h, "\n");
 }
 
-// The game scenes of a game started from the theme or stage select; the options screen counts
-// when the pause opened it.
-bool InGame() {
-  if (gameMode != modeNormalGame && gameMode != modeStageSelect) return false;
-  switch (app.sceneId) {
-    case scStageIntro:
-    case scPlay:
-    case scServe:
-    case scPause:
-    case scMiss:
-    case scResult:
-    case scStageClear:
-    case scRetry:
-    case scNameEntry:
-    case scScatter:
-    case scOptions:
-      return true;
-    default:
-      return false;
-  }
-}
 
 std::string ChosenThemeName() {
   if (themes.themeIndex < 0 || themes.themeIndex >= kMaxThemes) return "none";
@@ -120,6 +99,28 @@ void KeepGame(std::uint64_t endFrame) {
 
 }  // namespace
 
+// The game scenes of a game started from the theme or stage select; the options screen counts
+// when the pause opened it.
+bool SceneIsInGame() {
+  if (gameMode != modeNormalGame && gameMode != modeStageSelect) return false;
+  switch (app.sceneId) {
+    case scStageIntro:
+    case scPlay:
+    case scServe:
+    case scPause:
+    case scMiss:
+    case scResult:
+    case scStageClear:
+    case scRetry:
+    case scNameEntry:
+    case scScatter:
+    case scOptions:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void ResetGameRecorder() { gameRecorder = GameRecorderState{}; }
 
 void StartGameRecording(const std::string& folder) {
@@ -130,7 +131,7 @@ void StartGameRecording(const std::string& folder) {
 
 void WatchGameRecording() {
   if (!gameRecorder.active || !IsRecording()) return;
-  const bool inGame = InGame();
+  const bool inGame = SceneIsInGame();
   if (inGame && !gameRecorder.inGame) {
     gameRecorder.inGame = true;
     gameRecorder.startFrame = app.frameNumber;

@@ -70,3 +70,7 @@ bool KeepFinishedGame(const std::string& folder, const std::string& stamp, const
 // Feeds h the bytes of the game's state text (GameStateText) without building it: the hash of
 // every recorded frame, so it takes no allocation.
 std::uint64_t HashGameState(std::uint64_t h);
+
+// True in the scenes of a game started from the theme or stage select (the options screen when
+// the pause opened it): where the recorder and the score server count a game as going on.
+bool SceneIsInGame();

@@ -21,6 +21,7 @@
 #include "app/frame_loop.h"
 #include "app/replay_check.h"
 #include "app/replay_library.h"
+#include "app/replay_recorder.h"
 #include "data/records.h"
 #include "data/themes.h"
 #include "game/game_mode.h"
@@ -62,30 +63,9 @@ struct GameSeen {
   std::uint64_t play = 0xcbf29ce484222325ull;  // the game's state hashes, folded (FNV-1a)
 };
 
-// The scenes of a game started from the theme or stage select (the options screen counts when
-// the pause opened it): as the game's recorder counts them.
-bool InGame() {
-  if (gameMode != modeNormalGame && gameMode != modeStageSelect) return false;
-  switch (scene.sceneId) {
-    case scStageIntro:
-    case scPlay:
-    case scServe:
-    case scPause:
-    case scMiss:
-    case scResult:
-    case scStageClear:
-    case scRetry:
-    case scNameEntry:
-    case scScatter:
-    case scOptions:
-      return true;
-    default:
-      return false;
-  }
-}
 
 void Watch(GameSeen& seen) {
-  const bool inGame = InGame();
+  const bool inGame = SceneIsInGame();
   if (inGame && !seen.inGame) {
     // A new game: only the last one of the recording counts.
     const std::int32_t games = seen.games + 1;
